@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the normal build
+# (unit and scenario tests), the unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+jobs=$(nproc)
+
+echo "== normal build"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+echo "== sanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
+  -DQM_BENCH=OFF -DQM_DEMO=OFF >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L unit)
+
+echo "== fuzz build"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQM_FUZZ=ON >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs"
+for f in "$root"/build-fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  echo "fuzzing $(basename "$f")"
+  "$f" -max_total_time=20 -rss_limit_mb=2048 >/dev/null 2>"$root/build-fuzz/$(basename "$f").log" \
+    || { tail -n 40 "$root/build-fuzz/$(basename "$f").log"; exit 1; }
+done
+echo "all tests passed"
