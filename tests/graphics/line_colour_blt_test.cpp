@@ -45,7 +45,7 @@ TEST(DrawLine, ClipLineResults) {
     EXPECT_EQ(y1, 5);
     x1 = 1, y1 = 1, x2 = 5, y2 = 5;
     EXPECT_EQ(ClipLine(&x1, &y1, &x2, &y2, 0, 0, 99, 99), 0);
-    x1 = 5, y1 = 20, x2 = 20, y2 = 5;  // passes the corner outside
+    x1 = -5, y1 = 10, x2 = 10, y2 = -5;  // passes the corner outside
     EXPECT_EQ(ClipLine(&x1, &y1, &x2, &y2, 10, 10, 99, 99), -1);
 }
 
