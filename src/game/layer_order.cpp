@@ -1,4 +1,4 @@
-#include "game/layer_info.h"
+#include "game/layer_order.h"
 
 void SortLayerOrderOf(const LayerInfo* layers, int32_t* order, int n) {
     for (int i = 0; i < n; ++i) order[i] = i;

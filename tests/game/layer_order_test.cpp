@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/layer_info.h"
+#include "game/layer_order.h"
 
 namespace {
 
