@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -275,6 +276,8 @@ MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, co
     if (!src || !dst || filter || (flags & ACM_STREAMOPENF_ASYNC)) return MMSYSERR_INVALPARAM;
     Kind kind;
     if (!KindOf(src, &kind) || !SameShape(src, dst)) return ACMERR_NOTPOSSIBLE;
+    // Damaged frames are expected input here; the codec need not report them.
+    av_log_set_level(AV_LOG_QUIET);
     const AVCodec* codec = avcodec_find_decoder(CodecOf(kind));
     if (!codec) return ACMERR_NOTPOSSIBLE;
     if (flags & ACM_STREAMOPENF_QUERY) return MMSYSERR_NOERROR;
