@@ -14,12 +14,21 @@ extern "C" {
 
 namespace {
 
-enum class Kind { Mp3, MsAdpcm, ImaAdpcm, Alaw, Mulaw };
+constexpr MMRESULT kInvalParam = 11;
+
+enum class Kind { Pcm, Mp3, MsAdpcm, ImaAdpcm, Alaw, Mulaw };
 
 bool KindOf(const WAVEFORMATEX* f, Kind* kind) {
     if (!f || f->nChannels < 1 || f->nChannels > 2) return false;
     if (f->nSamplesPerSec < 1000 || f->nSamplesPerSec > 192000) return false;
     switch (f->wFormatTag) {
+        case WAVE_FORMAT_PCM:
+            // PCM converts to itself, so a WAVE of any kind streams the same way.
+            if ((f->wBitsPerSample != 8 && f->wBitsPerSample != 16) ||
+                f->nBlockAlign != f->nChannels * f->wBitsPerSample / 8)
+                return false;
+            *kind = Kind::Pcm;
+            return true;
         case WAVE_FORMAT_MPEGLAYER3:
             *kind = Kind::Mp3;
             return true;
@@ -76,6 +85,9 @@ DWORD EstimateOut(Kind kind, const WAVEFORMATEX& f, DWORD avgBytes, DWORD bytes)
         case Kind::Mulaw:
             out = static_cast<uint64_t>(bytes) / f.nChannels * frameBytes;
             break;
+        case Kind::Pcm:
+            out = bytes;
+            break;
     }
     return static_cast<DWORD>(std::min<uint64_t>(out, 0x7FFFFFFF));
 }
@@ -107,6 +119,7 @@ AVCodecID CodecOf(Kind k) {
         case Kind::ImaAdpcm: return AV_CODEC_ID_ADPCM_IMA_WAV;
         case Kind::Alaw: return AV_CODEC_ID_PCM_ALAW;
         case Kind::Mulaw: return AV_CODEC_ID_PCM_MULAW;
+        case Kind::Pcm: return AV_CODEC_ID_NONE;
     }
     return AV_CODEC_ID_NONE;
 }
@@ -119,6 +132,7 @@ void FreeCodec(HACMSTREAM s) {
 
 bool OpenCodec(HACMSTREAM s) {
     FreeCodec(s);
+    if (s->kind == Kind::Pcm) return true;
     s->ctx = avcodec_alloc_context3(s->codec);
     if (!s->ctx) return false;
     s->ctx->sample_rate = static_cast<int>(s->src.nSamplesPerSec);
@@ -225,7 +239,10 @@ void Feed(HACMSTREAM s, const uint8_t* data, DWORD size, bool end) {
     const DWORD block = s->src.nBlockAlign;
     s->carry.insert(s->carry.end(), data, data + size);
     size_t off = 0;
-    if (s->kind == Kind::Alaw || s->kind == Kind::Mulaw) {
+    if (s->kind == Kind::Pcm) {
+        off = s->carry.size() / block * block;
+        s->pending.insert(s->pending.end(), s->carry.begin(), s->carry.begin() + static_cast<std::ptrdiff_t>(off));
+    } else if (s->kind == Kind::Alaw || s->kind == Kind::Mulaw) {
         // Sample codecs take any number of whole sample frames at once.
         off = s->carry.size() / block * block;
         if (off) SendPacket(s, s->carry.data(), static_cast<int>(off));
@@ -236,10 +253,13 @@ void Feed(HACMSTREAM s, const uint8_t* data, DWORD size, bool end) {
     s->carry.erase(s->carry.begin(), s->carry.begin() + static_cast<std::ptrdiff_t>(off));
 }
 
-bool SameShape(const WAVEFORMATEX* src, const WAVEFORMATEX* dst) {
-    return dst && dst->wFormatTag == WAVE_FORMAT_PCM && dst->wBitsPerSample == 16 &&
+WORD DstBits(Kind kind, const WAVEFORMATEX* src) { return kind == Kind::Pcm ? src->wBitsPerSample : 16; }
+
+bool SameShape(Kind kind, const WAVEFORMATEX* src, const WAVEFORMATEX* dst) {
+    WORD bits = DstBits(kind, src);
+    return dst && dst->wFormatTag == WAVE_FORMAT_PCM && dst->wBitsPerSample == bits &&
            dst->nChannels == src->nChannels && dst->nSamplesPerSec == src->nSamplesPerSec &&
-           dst->nBlockAlign == 2 * dst->nChannels;
+           dst->nBlockAlign == dst->nChannels * bits / 8;
 }
 
 DWORD AvgBytesOf(Kind kind, const WAVEFORMATEX* f) {
@@ -255,7 +275,7 @@ DWORD AvgBytesOf(Kind kind, const WAVEFORMATEX* f) {
 }  // namespace
 
 MMRESULT acmFormatSuggest(HACMDRIVER, const WAVEFORMATEX* src, LPWAVEFORMATEX dst, DWORD dstBytes, DWORD flags) {
-    if (!src || !dst || dstBytes < sizeof(PCMWAVEFORMAT_16)) return MMSYSERR_INVALPARAM;
+    if (!src || !dst || dstBytes < sizeof(PCMWAVEFORMAT_16)) return kInvalParam;
     Kind kind;
     if (!KindOf(src, &kind)) return ACMERR_NOTPOSSIBLE;
     if ((flags & ACM_FORMATSUGGESTF_WFORMATTAG) && dst->wFormatTag != WAVE_FORMAT_PCM) return ACMERR_NOTPOSSIBLE;
@@ -263,8 +283,8 @@ MMRESULT acmFormatSuggest(HACMDRIVER, const WAVEFORMATEX* src, LPWAVEFORMATEX ds
     f.wFormatTag = WAVE_FORMAT_PCM;
     f.nChannels = src->nChannels;
     f.nSamplesPerSec = src->nSamplesPerSec;
-    f.wBitsPerSample = 16;
-    f.nBlockAlign = static_cast<WORD>(2 * f.nChannels);
+    f.wBitsPerSample = DstBits(kind, src);
+    f.nBlockAlign = static_cast<WORD>(f.nChannels * f.wBitsPerSample / 8);
     f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
     std::memcpy(dst, &f, std::min<DWORD>(dstBytes, sizeof f));
     return MMSYSERR_NOERROR;
@@ -273,15 +293,15 @@ MMRESULT acmFormatSuggest(HACMDRIVER, const WAVEFORMATEX* src, LPWAVEFORMATEX ds
 MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, const WAVEFORMATEX* dst, void* filter,
                        uintptr_t, uintptr_t, DWORD flags) {
     if (out) *out = nullptr;
-    if (!src || !dst || filter || (flags & ACM_STREAMOPENF_ASYNC)) return MMSYSERR_INVALPARAM;
+    if (!src || !dst || filter || (flags & ACM_STREAMOPENF_ASYNC)) return kInvalParam;
     Kind kind;
-    if (!KindOf(src, &kind) || !SameShape(src, dst)) return ACMERR_NOTPOSSIBLE;
+    if (!KindOf(src, &kind) || !SameShape(kind, src, dst)) return ACMERR_NOTPOSSIBLE;
     // Damaged frames are expected input here; the codec need not report them.
     av_log_set_level(AV_LOG_QUIET);
-    const AVCodec* codec = avcodec_find_decoder(CodecOf(kind));
-    if (!codec) return ACMERR_NOTPOSSIBLE;
+    const AVCodec* codec = kind == Kind::Pcm ? nullptr : avcodec_find_decoder(CodecOf(kind));
+    if (!codec && kind != Kind::Pcm) return ACMERR_NOTPOSSIBLE;
     if (flags & ACM_STREAMOPENF_QUERY) return MMSYSERR_NOERROR;
-    if (!out) return MMSYSERR_INVALPARAM;
+    if (!out) return kInvalParam;
     auto* s = new (std::nothrow) HACMSTREAM__;
     if (!s) return MMSYSERR_NOMEM;
     s->kind = kind;
@@ -305,7 +325,7 @@ MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, co
 
 MMRESULT acmStreamSize(HACMSTREAM s, DWORD input, DWORD* output, DWORD flags) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!output) return MMSYSERR_INVALPARAM;
+    if (!output) return kInvalParam;
     if ((flags & ACM_STREAMSIZEF_DESTINATION) == 0) {
         *output = EstimateOut(s->kind, s->src, s->avgBytes, input);
         return MMSYSERR_NOERROR;
@@ -318,14 +338,14 @@ MMRESULT acmStreamSize(HACMSTREAM s, DWORD input, DWORD* output, DWORD flags) {
 
 MMRESULT acmStreamPrepareHeader(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!h || h->cbStruct < sizeof(ACMSTREAMHEADER) || !h->pbSrc || !h->pbDst) return MMSYSERR_INVALPARAM;
+    if (!h || h->cbStruct < sizeof(ACMSTREAMHEADER) || !h->pbSrc || !h->pbDst) return kInvalParam;
     h->fdwStatus = ACMSTREAMHEADER_STATUSF_PREPARED;
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!h) return MMSYSERR_INVALPARAM;
+    if (!h) return kInvalParam;
     if (!(h->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
     h->fdwStatus &= ~ACMSTREAMHEADER_STATUSF_PREPARED;
     return MMSYSERR_NOERROR;
@@ -333,7 +353,7 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD) {
 
 MMRESULT acmStreamConvert(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD flags) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!h) return MMSYSERR_INVALPARAM;
+    if (!h) return kInvalParam;
     if (!(h->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
     if (flags & ACM_STREAMCONVERTF_START) {
         s->carry.clear();
@@ -343,7 +363,7 @@ MMRESULT acmStreamConvert(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD flags) {
     }
     const bool end = (flags & ACM_STREAMCONVERTF_END) != 0;
     Feed(s, h->pbSrc, h->cbSrcLength, end);
-    if (end && s->kind != Kind::Mp3 && !s->carry.empty() && s->kind != Kind::Alaw && s->kind != Kind::Mulaw) {
+    if (end && (s->kind == Kind::MsAdpcm || s->kind == Kind::ImaAdpcm) && !s->carry.empty()) {
         // A short last block still holds whole samples.
         SendPacket(s, s->carry.data(), static_cast<int>(s->carry.size()));
         s->carry.clear();

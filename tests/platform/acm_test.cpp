@@ -19,8 +19,7 @@ struct Source {
 };
 
 // The fmt and data chunks of a WAVE fixture, or an MP3 file's frames.
-Source FromWave(const char* name) {
-    Bytes file = qmtest::LoadSoundFixture(name);
+Source FromWaveBytes(Bytes file) {
     Source s;
     MMIOINFO info{};
     info.fccIOProc = FOURCC_MEM;
@@ -44,6 +43,8 @@ Source FromWave(const char* name) {
     mmioClose(h, 0);
     return s;
 }
+
+Source FromWave(const char* name) { return FromWaveBytes(qmtest::LoadSoundFixture(name)); }
 
 Source FromMp3(const char* name, DWORD rate, WORD channels, DWORD kbps) {
     Source s;
@@ -132,6 +133,8 @@ struct FormatCase {
 };
 
 const FormatCase kFormats[] = {
+    {"PCM 16-bit", [] { return FromWaveBytes(qmtest::MakePcmWave(2, 22050, 16, qmtest::Sine(4410, 2, 22050, 440, 16000))); },
+     2, 22050, 0.2},
     {"MS-ADPCM", [] { return FromWave("msadpcm.wav"); }, 1, 22050, 0.2},
     {"IMA-ADPCM", [] { return FromWave("imaadpcm.wav"); }, 2, 22050, 0.2},
     {"A-law", [] { return FromWave("alaw.wav"); }, 1, 8000, 0.1},
@@ -211,7 +214,7 @@ TEST(Acm, OtherFormatsAndMismatchedDestinationsAreRefused) {
     src.nBlockAlign = 1;
     src.wBitsPerSample = 8;
     WAVEFORMATEX dst{};
-    for (WORD tag : {WORD{WAVE_FORMAT_PCM}, WORD{0x50}, WORD{0x161}, WORD{0xFFFE}}) {
+    for (WORD tag : {WORD{3}, WORD{0x50}, WORD{0x161}, WORD{0xFFFE}}) {
         src.wFormatTag = tag;
         EXPECT_EQ(acmFormatSuggest(nullptr, &src, &dst, sizeof dst, ACM_FORMATSUGGESTF_WFORMATTAG), ACMERR_NOTPOSSIBLE)
             << tag;
