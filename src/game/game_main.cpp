@@ -69,10 +69,7 @@ CDirectDrawSurface* CGameMain::TextPicture(ScriptState* state) {
     return m_ImageTable.GetSurface(TextPictureLayer(state)->slot);
 }
 
-LayoutRect CGameMain::HelpRow(int i) {
-    CLayoutTable* layout = m_pHost->Layout();
-    return layout ? layout->GetHelp(i) : LayoutRect{};
-}
+LayoutRect CGameMain::HelpRow(int i) { return m_pHost->GetHelpRow(i); }
 
 // --- reading -------------------------------------------------------------------
 
@@ -173,7 +170,7 @@ void CGameMain::BeginPage(ScriptState* state, int code) {
     m_nSpeakerStop = code == kScriptSpeaker;
     DrawNamePlate(state);
     const MessagePage& page = state->pages[CurrentWindow(state)];
-    const int first = m_Reveal.next;
+    const int first = m_Reveal.count;
     m_nClickWait = 1;
     m_nRevealState = 8;
     const SystemSettings* s = Settings();
@@ -337,7 +334,7 @@ bool CGameMain::UpdateClick(ScriptState* state) {
         const ChoiceEntry entry = state->choices[m_nHoveredChoice];
         m_pHost->PlaySe12b();
         state->selectionKind = 0;
-        m_Reveal.next = 0;
+        m_Reveal.count = 0;
         state->windowLayers[kWindowLayerChoiceBar].shown = 0;
         const int w = CurrentWindow(state);
         CScript::ClearPage(&state->pages[w]);

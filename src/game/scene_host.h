@@ -6,6 +6,7 @@
 // runs (and is tested) without them.
 #pragma once
 
+#include "game/layout_table.h"
 #include "platform/win_types.h"
 
 class CArchive;
@@ -33,6 +34,9 @@ public:
     virtual CScript* Script() { return nullptr; }
     virtual CFontDraw* Font() { return nullptr; }
     virtual CLayoutTable* Layout() { return nullptr; }
+    // Rows of "help_data.csv" and "def_etc.csv" (zero without a layout).
+    virtual LayoutRect GetHelpRow(int i);
+    virtual LayoutRect GetEtcRow(int i);
     virtual HWND MainWindow() { return nullptr; }
     // Index of a file in the picture archive, -1 when it has none.
     virtual int FindPicture(const char* name) { return -1; }

@@ -354,9 +354,8 @@ int CGameMain::AskReturnToTitle(int placement) {
     if (m_pHost->IsConfirmRunning()) return 1;
     int x = 0, y = 0;
     if (placement == 0) {
-        CLayoutTable* layout = m_pHost->Layout();
         const LayoutRect row29 = HelpRow(29);
-        x = row29.x - (layout ? layout->GetEtc(1).width : 0) - 2;
+        x = row29.x - m_pHost->GetEtcRow(1).width - 2;
         y = row29.y;
     }
     if (m_pHost->OpenConfirm(kReturnQuestion, x, y)) {
