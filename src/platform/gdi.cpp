@@ -5,6 +5,8 @@
 #include <new>
 
 #include "platform/gdi.h"
+#include "platform/gdi_font.h"
+#include "platform/gdi_font_internal.h"
 #include "platform/gdi_object.h"
 
 int GdiBytesPerPixel(GdiPixelFormat format) {
@@ -128,6 +130,7 @@ HDC GdiCreateTargetDC(const GdiTarget& target) {
 
 BOOL DeleteDC(HDC hdc) {
     if (!hdc) return FALSE;
+    QmGdiForgetDcText(hdc);
     if (hdc->m_bitmap) hdc->m_bitmap->m_selectedInto = nullptr;
     delete hdc;
     return TRUE;
@@ -135,6 +138,8 @@ BOOL DeleteDC(HDC hdc) {
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (!hdc || !obj) return nullptr;
+    // Font handles belong to the font module and are not objects of ours.
+    if (QmGdiIsFont(obj)) return QmGdiSelectFont(hdc, obj);
     switch (obj->m_kind) {
         case GdiObjectKind::Bitmap: {
             if (hdc->m_kind != GdiDCKind::Memory) return nullptr;
@@ -148,17 +153,14 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
             bm->m_selectedInto = hdc;
             return old;
         }
-        case GdiObjectKind::Font: {
-            HGDIOBJ old = hdc->m_font;
-            hdc->m_font = obj;
-            return old;
-        }
         default: return nullptr;
     }
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
-    if (!obj || obj->m_stock) return FALSE;
+    if (!obj) return FALSE;
+    if (QmGdiIsFont(obj)) return QmGdiDeleteFont(obj);
+    if (obj->m_stock) return FALSE;
     if (obj->m_kind == GdiObjectKind::Bitmap) {
         auto* bm = static_cast<GdiBitmap*>(obj);
         // A bitmap selected into a DC stays until it is selected out.
@@ -169,7 +171,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
 }
 
 int GetObjectA(HGDIOBJ obj, int size, void* out) {
-    if (!obj || obj->m_kind != GdiObjectKind::Bitmap) return 0;
+    if (!obj || QmGdiIsFont(obj) || obj->m_kind != GdiObjectKind::Bitmap) return 0;
     auto* bm = static_cast<GdiBitmap*>(obj);
     BITMAP b{};
     b.bmType = 0;
@@ -201,6 +203,26 @@ GdiTarget GdiDCTarget(HDC hdc) {
 }
 
 namespace {
+
+// Text output draws into the pixels a DC draws into.
+bool TextTargetOf(HDC dc, QmTextTarget* out) {
+    GdiTarget t = GdiDCTarget(dc);
+    if (t.Empty() || t.pitch <= 0) return false;
+    out->bits = t.row0;
+    out->width = t.width;
+    out->height = t.height;
+    out->pitch = t.pitch;
+    switch (t.format) {
+        case GdiPixelFormat::Bgr24: out->format = 888; break;
+        case GdiPixelFormat::Xrgb32: out->format = 8888; break;
+        case GdiPixelFormat::Rgb565: out->format = 565; break;
+        case GdiPixelFormat::Rgb555: out->format = 555; break;
+        case GdiPixelFormat::None: return false;
+    }
+    return true;
+}
+
+const bool g_textTargetInstalled = (QmGdiSetDcTargetResolver(TextTargetOf), true);
 
 // Copies one row of n pixels between formats.
 void ConvertRow(GdiPixelFormat df, uint8_t* d, GdiPixelFormat sf, const uint8_t* s, int n) {

@@ -1,10 +1,12 @@
 // Inside of the GDI subset, shared by the layer's modules (DirectDraw
 // surfaces, fonts and text output, the presenter). Not for engine code.
 //
-// Every GDI object is an HGDIOBJ__ with a kind; a device context is an
-// HDC__ that draws into one pixel target (the selected bitmap of a memory DC,
-// a DirectDraw surface's pixels, or the presented picture for the window DC)
-// and carries the selected font and the text state for text output.
+// Every GDI object but a font is an HGDIOBJ__ with a kind (font handles are
+// the font module's own and are told apart with QmGdiIsFont before anything
+// else); a device context is an HDC__ that draws into one pixel target (the
+// selected bitmap of a memory DC, a DirectDraw surface's pixels, or the
+// presented picture for the window DC). The font module keeps each DC's
+// text state and draws through the target GdiDCTarget gives.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,7 @@ struct GdiTarget {
     bool Empty() const { return row0 == nullptr || width <= 0 || height <= 0; }
 };
 
-enum class GdiObjectKind : uint32_t { Bitmap, Font, Brush, Other };
+enum class GdiObjectKind : uint32_t { Bitmap, Other };
 
 struct HGDIOBJ__ {
     explicit HGDIOBJ__(GdiObjectKind kind) : m_kind(kind) {}
@@ -61,20 +63,11 @@ struct GdiBitmap : HGDIOBJ__ {
 
 enum class GdiDCKind : uint32_t { Memory, Surface, Window };
 
-constexpr int GDI_TRANSPARENT = 1;
-constexpr int GDI_OPAQUE = 2;
-
 struct HDC__ {
     GdiDCKind m_kind = GdiDCKind::Memory;
     GdiBitmap* m_bitmap = nullptr;  // memory DC: the selected DIB section, or null (stock bitmap)
     GdiTarget m_target;             // surface and window DCs: where they draw
     HWND m_window = nullptr;        // window DC
-    // Text state for the font module: SelectObject of a font object stores
-    // it here; text output reads it and draws into GdiDCTarget(dc).
-    HGDIOBJ m_font = nullptr;
-    COLORREF m_textColor = 0x000000;
-    COLORREF m_bkColor = 0xFFFFFF;
-    int m_bkMode = GDI_OPAQUE;
 };
 
 // The pixels a device context draws into (empty when it has none).

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/gdi.h"
+#include "platform/gdi_font.h"
 #include "platform/gdi_object.h"
 #include "platform/screen.h"
 
@@ -36,6 +37,7 @@ HDC GetDC(HWND window) {
 
 int ReleaseDC(HWND, HDC hdc) {
     if (!hdc || hdc->m_kind != GdiDCKind::Window) return 0;
+    QmGdiForgetDcText(hdc);
     delete hdc;
     return 1;
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics_fixture.h"
+
 namespace {
+
+// Every blend test of this program runs with the tables built.
+[[maybe_unused]] ::testing::Environment* const g_tables =
+    ::testing::AddGlobalTestEnvironment(new gfx_test::TablesOnce);
 
 TEST(BlendTables, WorkedValuesAndTheSumRule) {
     BuildBlendTables();
