@@ -14,6 +14,7 @@
 #include "engine/task_manager.h"
 #include "game/game_main.h"
 #include "game/layout_table.h"
+#include "game/layer_order.h"
 #include "game/mes_win_draw.h"
 #include "game/script.h"
 #include "game/script_state.h"

@@ -260,5 +260,20 @@ TEST_F(SceneRun, WheelTowardTheUserDoesNothing) {
     EXPECT_EQ(m_Host.backlogOpens, 1);
 }
 
+TEST_F(SceneRun, ASpeakerLineShowsItsPlateAndGoesOnByItself) {
+    const std::string plates = "Bob,0,32\r\n";
+    m_Script.ParseNamePlateData(plates.data(), plates.size());
+    StartText("\x81\x79" "Bob\x81\x7a\r\nHello\r\n<WAIT-KEY>\r\n\x81\x79" "Zed\x81\x7a\r\n#\r\n");
+    Frame();
+    EXPECT_EQ(m_Scene.m_nSpeakerStop, 1);
+    EXPECT_EQ(State()->windowLayers[kWindowLayerNamePlate].shown, 1);
+    EXPECT_EQ(m_Scene.GetWaitTimer().active, 1) << "the 1 ms wait after a speaker line";
+    EXPECT_EQ(m_Scene.GetWaitTimer().duration, 1u);
+    Frame();
+    EXPECT_EQ(State()->pages[0].glyphCount, 5) << "the reading went on by itself";
+    EXPECT_EQ(m_Scene.m_nSpeakerStop, 0);
+    EXPECT_EQ(m_Scene.m_nClickWait, 1);
+}
+
 }  // namespace
 #endif  // QM_SCENE_READY
