@@ -1,0 +1,119 @@
+// Rotation with scaling: the whole-picture rotate (surfaces, software pictures
+// and byte planes alike) and the sprite-sheet rotate-zoom with colour key and
+// optional mask.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "graphics/effect_blit.h"
+
+namespace {
+
+// A double turned into the 16.16 position the loops step with; values beyond
+// 32 bits wrap as the 32-bit arithmetic of the loops does.
+int32_t ToFixed(double v) {
+    double t = std::trunc(65536.0 * v);
+    if (!(t > -9.2e18 && t < 9.2e18)) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(t)));
+}
+
+struct RotateSteps {
+    int32_t u0, v0, dux, dvx, duy, dvy;
+};
+
+// Source point (qx, qy) lands on destination point (px, py); the source turns
+// by the angle about it and shows zoom / 1024 times its size.
+RotateSteps MakeSteps(int px, int py, int qx, int qy, int sine, int cosine, float zoom) {
+    const float k = 1024.0f / zoom;
+    auto u = [&](int X, int Y) {
+        const int prod = cosine * (X - px) + sine * (Y - py);
+        return qx + static_cast<double>(prod) * static_cast<double>(k) / 1024.0;
+    };
+    auto v = [&](int X, int Y) {
+        const int prod = -sine * (X - px) + cosine * (Y - py);
+        return qy + static_cast<double>(prod) * static_cast<double>(k) / 1024.0;
+    };
+    RotateSteps s{};
+    s.u0 = ToFixed(u(0, 0));
+    s.v0 = ToFixed(v(0, 0));
+    s.dux = static_cast<int32_t>(static_cast<uint32_t>(ToFixed(u(1, 0))) - static_cast<uint32_t>(s.u0));
+    s.dvx = static_cast<int32_t>(static_cast<uint32_t>(ToFixed(v(1, 0))) - static_cast<uint32_t>(s.v0));
+    s.duy = static_cast<int32_t>(static_cast<uint32_t>(ToFixed(u(0, 1))) - static_cast<uint32_t>(s.u0));
+    s.dvy = static_cast<int32_t>(static_cast<uint32_t>(ToFixed(v(0, 1))) - static_cast<uint32_t>(s.v0));
+    return s;
+}
+
+inline int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t Mul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
+                     int sine, int cosine, float zoom) {
+    const int bpp = EffectBytesPerPixel(dst.format);
+    if (bpp == 0 || !dst.bits || !src.bits) return;
+    const RotateSteps st = MakeSteps(x + cx, y + cy, cx, cy, sine, cosine, zoom);
+    const int64_t limU = static_cast<int64_t>(src.width) * 65536;
+    const int64_t limV = static_cast<int64_t>(src.height) * 65536;
+    int32_t rowU = st.u0, rowV = st.v0;
+    for (int Y = 0; Y < dst.height; ++Y) {
+        BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
+        int32_t U = rowU, V = rowV;
+        for (int X = 0; X < dst.width; ++X) {
+            if (U >= 0 && U < limU && V >= 0 && V < limV) {
+                const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
+                                 static_cast<ptrdiff_t>(U >> 16) * bpp;
+                std::memcpy(out + X * bpp, in, bpp);
+            }
+            U = Add(U, st.dux);
+            V = Add(V, st.dvx);
+        }
+        rowU = Add(rowU, st.duy);
+        rowV = Add(rowV, st.dvy);
+    }
+}
+
+int RotateZoomBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
+                        int sw, int sh, int sine, int cosine, float zoom, const BYTE* mask,
+                        int maskPitch) {
+    if (zoom < 4.0f) return 1;
+    const int hw = sw / 2, hh = sh / 2;
+    const int m = std::max(static_cast<int>(std::trunc(sw * zoom / 2048.0)),
+                           static_cast<int>(std::trunc(sh * zoom / 2048.0)));
+    const int r = static_cast<int>(std::trunc(std::sqrt(2.0 * m * m)));
+    int left = x + hw - r, right = x + hw + r, top = y + hh - r, bottom = y + hh + r;
+    if (left > dst.width || top > dst.height || right < 0 || bottom < 0) return 2;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, dst.width);
+    bottom = std::min(bottom, dst.height);
+    const int bpp = EffectBytesPerPixel(dst.format);
+    if (bpp == 0 || !dst.bits || !src.bits) return 0;
+    const RotateSteps st = MakeSteps(x + hw, y + hh, hw, hh, sine, cosine, zoom);
+    const int64_t limU = static_cast<int64_t>(sw) * 65536;
+    const int64_t limV = static_cast<int64_t>(sh) * 65536;
+    for (int Y = top; Y < bottom; ++Y) {
+        BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
+        int32_t U = Add(Add(st.u0, Mul(left, st.dux)), Mul(Y, st.duy));
+        int32_t V = Add(Add(st.v0, Mul(left, st.dvx)), Mul(Y, st.dvy));
+        for (int X = left; X < right; ++X) {
+            if (U >= 0 && U < limU && V >= 0 && V < limV) {
+                const int px = sx + (U >> 16), py = sy + (V >> 16);
+                if (px >= 0 && py >= 0 && px < src.width && py < src.height) {
+                    const BYTE* in = src.bits + static_cast<ptrdiff_t>(py) * src.pitch +
+                                     static_cast<ptrdiff_t>(px) * bpp;
+                    const bool masked =
+                        mask && mask[static_cast<ptrdiff_t>(Y) * maskPitch + X] == 255;
+                    if (!EffectIsKey(in, dst.format) && !masked) std::memcpy(out + X * bpp, in, bpp);
+                }
+            }
+            U = Add(U, st.dux);
+            V = Add(V, st.dvx);
+        }
+    }
+    return 0;
+}
