@@ -66,6 +66,9 @@ CGameApp::~CGameApp() {
     delete m_pSoundArchive;
     delete m_pVoiceArchive;
     delete m_pSeArchive;
+    // A run that stopped early never reached OnExit: the name is given up
+    // here, as the end of the process would.
+    if (m_hMutex) CloseHandle(m_hMutex);
     if (s_pGameApp == this) s_pGameApp = nullptr;
     if (g_pApp == this) g_pApp = nullptr;
 }
