@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/codepage.h"
@@ -36,15 +37,19 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
 HICON LoadIconA(HINSTANCE, LPCSTR name) {
     if (!g_table || !IS_INTRESOURCE(name)) return nullptr;
     UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
-    for (size_t i = 0; i < g_table->iconCount; ++i)
-        if (g_table->icons[i].id == id) return new HICON__{&g_table->icons[i]};
+    // Resource icons are shared: every load of one answers the same handle.
+    static auto* s_loaded = new std::map<const QmIconResource*, HICON__>;
+    for (size_t i = 0; i < g_table->iconCount; ++i) {
+        const QmIconResource* r = &g_table->icons[i];
+        if (r->id != id) continue;
+        HICON__& icon = (*s_loaded)[r];
+        icon.resource = r;
+        return &icon;
+    }
     return nullptr;
 }
 
-BOOL DestroyIcon(HICON icon) {
-    delete icon;
-    return TRUE;
-}
+BOOL DestroyIcon(HICON) { return TRUE; }
 
 // For the window module: the icon as an SDL surface (the caller frees it).
 SDL_Surface* QmIconSurface(HICON icon) {

@@ -207,6 +207,9 @@ BOOL DestroyWindow(HWND hwnd) {
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
     qm_user32::OnWindowDestroyed(hwnd);
     qm_user32::ForgetWindowMessages(hwnd);
+    // The window's menu goes with it.
+    if (hwnd->menu) DestroyMenu(hwnd->menu);
+    hwnd->menu = nullptr;
     auto& ws = Windows();
     ws.erase(std::remove(ws.begin(), ws.end(), hwnd), ws.end());
     if (hwnd->sdl) SDL_DestroyWindow(hwnd->sdl);
