@@ -13,6 +13,7 @@
 #include "game/variable.h"
 
 class CArchive;
+class CDirectDrawSurface;
 class CScript;
 class CScriptTokens;
 
@@ -56,6 +57,10 @@ public:
     std::string SlotPath(int slot) const;
 
     static void Scramble(int mode, const char* key, uint8_t* buffer, size_t length);
+    // The thumbnail of a surface: stretched to 640x480, then each 5x5 block averaged.
+    static void MakeThumbnail(SaveHeader* header, CDirectDrawSurface* surface);
+    // Draws the header's thumbnail into a 128x96 surface.
+    static void DrawThumbnail(const SaveHeader* header, CDirectDrawSurface* surface);
     // The 128x96 thumbnail from a 24-bit picture (blue, green, red), of which
     // the top-left 640x480 holds the screen reduced to four fifths.
     static void ReduceThumbnail(SaveHeader* header, const uint8_t* picture, int stride);

@@ -332,3 +332,45 @@ TEST_F(FilesTest, WaitKeyCountsAndPageNumbers)
 }
 
 }  // namespace
+
+#include "graphics/dib.h"
+#include "graphics/direct_draw_surface.h"
+
+namespace {
+
+TEST(Thumbnail, AveragesFiveByFiveBlocksOfTheReducedScreen)
+{
+    // A screen of four coloured quarters, reduced to 128x96: each quarter keeps
+    // its colour, and a block that straddles a sharp edge averages it.
+    CDirectDrawSurface screen;
+    ASSERT_EQ(screen.CreateEx(nullptr, 800, 600, 0, 0), 0);
+    screen.FillRect(0, 0, 400, 300, 200, 100, 50);
+    screen.FillRect(400, 0, 400, 300, 0, 0, 255);
+    screen.FillRect(0, 300, 800, 300, 10, 20, 30);
+    SaveHeader* h = new SaveHeader();
+    CSaveData::MakeThumbnail(h, &screen);
+    auto px = [&](int x, int y) { return h->thumbnail + (y * 128 + x) * 3; };
+    EXPECT_EQ(px(0, 0)[0], 50);  // blue, green, red
+    EXPECT_EQ(px(0, 0)[2], 200);
+    EXPECT_EQ(px(127, 0)[0], 255);
+    EXPECT_EQ(px(127, 0)[2], 0);
+    EXPECT_EQ(px(60, 95)[1], 20);
+
+    CDirectDrawSurface small;
+    ASSERT_EQ(small.CreateEx(nullptr, 128, 96, 0, 0), 0);
+    CSaveData::DrawThumbnail(h, &small);
+    EXPECT_EQ(small.GetBits()[0], 50);
+    EXPECT_EQ(small.GetBits()[small.GetPitch() * 95 + 3 * 60 + 1], 20);
+    delete h;
+
+    // The plain reduction: a 5x5 block of 0 and 25 rows averages to their mean.
+    std::vector<uint8_t> pic(640 * 3 * 480, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) pic[(y * 640 + x) * 3] = static_cast<uint8_t>(y * 10 + x);  // sum 550
+    SaveHeader* r = new SaveHeader();
+    CSaveData::ReduceThumbnail(r, pic.data(), 640 * 3);
+    EXPECT_EQ(r->thumbnail[0], 550 / 25);
+    delete r;
+}
+
+}  // namespace
