@@ -46,8 +46,13 @@ public:
     CVariable& GetVariables() { return m_Variables; }
     const CVariable& GetVariables() const { return m_Variables; }
 
-    // Save files. The thumbnail must already be in the header (MakeThumbnail).
+    // Save files. With useSurface 1 the thumbnail is made from surface first;
+    // with 0 the header's thumbnail is written as it stands (the scene makes it
+    // from the state's layers and windows, MakeThumbnail, before saving).
+    int WriteSaveFile(const char* path, const ScriptState* state, SaveHeader* header, CDirectDrawSurface* surface,
+                      int useSurface);
     int WriteSaveFile(const char* path, const ScriptState* state, const SaveHeader* header);
+    int Save(const char* path, CDirectDrawSurface* surface) { return WriteSaveFile(path, m_pState, m_pHeader, surface, 0); }
     int ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore);
     static int ReadHeader(const char* path, SaveHeader* header);
     // Reads a save into the own state and reloads its script at the saved line;

@@ -23,3 +23,10 @@ void CSaveData::DrawThumbnail(const SaveHeader* header, CDirectDrawSurface* surf
     for (int y = 0; y < 96; ++y) std::memcpy(dib.GetBits() + y * dib.GetPitch(), header->thumbnail + y * 128 * 3, 128 * 3);
     surface->CopyFromDIB(&dib);
 }
+
+int CSaveData::WriteSaveFile(const char* path, const ScriptState* state, SaveHeader* header, CDirectDrawSurface* surface,
+                             int useSurface)
+{
+    if (useSurface == 1 && surface) MakeThumbnail(header, surface);
+    return WriteSaveFile(path, state, header);
+}
