@@ -110,6 +110,12 @@ TEST_F(FilesTest, SaveRoundTripIsByteExactButTheTextAddress)
     SaveHeader only{};
     EXPECT_EQ(CSaveData::ReadHeader(Slot(3).c_str(), &only), 1);
     EXPECT_EQ(only.year, 2026u);
+    // A page text that fills its field is cut by one byte, not refused.
+    std::memset(h->pageText, 'p', sizeof(h->pageText));
+    ASSERT_EQ(Store().WriteSaveFile(Slot(6).c_str(), m_pState, h), 1);
+    ASSERT_EQ(CSaveData::ReadHeader(Slot(6).c_str(), &only), 1);
+    EXPECT_EQ(std::string(only.pageText), std::string(259, 'p'));
+    EXPECT_EQ(Store().ReadSaveFile(Slot(6).c_str(), &back, &hb, 0), 1);
 }
 
 TEST_F(FilesTest, LoadReloadsTheScriptAtTheSavedLine)
