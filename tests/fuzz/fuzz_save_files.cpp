@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format_keys.h"
 #include "game/save_data.h"
 #include "game/script.h"
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> file(CSaveData::kFileSize, 0);
         std::vector<uint8_t> block(CSaveData::kBlockSize, 0);
         std::memcpy(block.data(), data, size < block.size() ? size : block.size());
-        CSaveData::Scramble(0, "moorsave", block.data(), block.size());
+        CSaveData::Scramble(0, kSaveFileKey, block.data(), block.size());
         std::memcpy(file.data() + sizeof(SaveHeader), block.data(), block.size());
         Write(dir + "data/save0.sav", file.data(), file.size());
         if (sd.Load(sd.SlotPath(0).c_str(), *script)) {

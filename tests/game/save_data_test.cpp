@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format_keys.h"
 #include "game/save_dialog.h"
 #include "script_fixture.h"
 
@@ -72,9 +73,9 @@ TEST_F(FilesTest, ScramblerGoldenVector)
         size_t k = i % 8, uses = i / 8;
         EXPECT_EQ(block[i], static_cast<uint8_t>(key[k] + uses * (k + 1))) << i;
     }
-    EXPECT_EQ(block[0], 'm');
-    EXPECT_EQ(block[8], static_cast<uint8_t>('m' + 1));
-    EXPECT_EQ(block[17], static_cast<uint8_t>('o' + 4));
+    const std::vector<uint8_t> golden = {0x6d, 0x6f, 0x6f, 0x72, 0x73, 0x61, 0x76, 0x65,
+                                         0x6e, 0x71, 0x72, 0x76, 0x78, 0x67, 0x7d, 0x6d};
+    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 16), golden);
     CSaveData::Scramble(1, "moorsave", block.data(), block.size());
     EXPECT_EQ(block, std::vector<uint8_t>(20, 0));
 }
@@ -141,9 +142,9 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
     auto patched = [&](size_t offset, const void* bytes, size_t n) {
         std::vector<uint8_t> f = good;
         std::vector<uint8_t> block(f.begin() + sizeof(SaveHeader), f.end());
-        CSaveData::Scramble(1, "moorsave", block.data(), block.size());
+        CSaveData::Scramble(1, kSaveFileKey, block.data(), block.size());
         std::memcpy(block.data() + offset, bytes, n);
-        CSaveData::Scramble(0, "moorsave", block.data(), block.size());
+        CSaveData::Scramble(0, kSaveFileKey, block.data(), block.size());
         std::copy(block.begin(), block.end(), f.begin() + sizeof(SaveHeader));
         return f;
     };
@@ -304,8 +305,9 @@ TEST_F(FilesTest, ReadLogBuildWriteAndLoad)
     std::vector<uint8_t> file = ReadFile(m_Dir / "system" / "meslog.dat");
     ASSERT_EQ(file.size(), img.size());
     // The name table is scrambled with the four-letter key, byte j + key[j mod 4].
-    EXPECT_EQ(file[4], static_cast<uint8_t>('a' + 'q'));
-    EXPECT_EQ(file[5], static_cast<uint8_t>('.' + 'l'));
+    EXPECT_EQ(file[4], static_cast<uint8_t>('a' + kReadLogKey[0]));
+    EXPECT_EQ(file[5], static_cast<uint8_t>('.' + kReadLogKey[1]));
+    EXPECT_EQ(file[4 + 32 + 4], static_cast<uint8_t>('b' + kReadLogKey[0]));
     EXPECT_EQ(file[4 + 32 * 4], img[4 + 32 * 4]);  // the rest is plain
 
     CSaveData fresh;
