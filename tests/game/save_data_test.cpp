@@ -307,7 +307,7 @@ TEST_F(FilesTest, ReadLogBuildWriteAndLoad)
     // The name table is scrambled with the four-letter key, byte j + key[j mod 4].
     EXPECT_EQ(file[4], static_cast<uint8_t>('a' + kReadLogKey[0]));
     EXPECT_EQ(file[5], static_cast<uint8_t>('.' + kReadLogKey[1]));
-    EXPECT_EQ(file[4 + 32 + 4], static_cast<uint8_t>('b' + kReadLogKey[0]));
+    EXPECT_EQ(file[4 + 32], static_cast<uint8_t>('b' + kReadLogKey[0]));  // the key restarts with each name
     EXPECT_EQ(file[4 + 32 * 4], img[4 + 32 * 4]);  // the rest is plain
 
     CSaveData fresh;
