@@ -65,7 +65,10 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
         h.bar.SetGeometry(w, barHeight);
         h.stale = true;
     }
-    if (h.stale || h.pixels.empty()) Redraw(h);
+    if (h.stale || h.pixels.empty()) {
+        if (h.host.readModel) h.bar.SetModel(h.host.readModel());
+        Redraw(h);
+    }
     if (renderer != h.renderer) {
         DropTexture(h);
         h.renderer = renderer;
@@ -136,6 +139,8 @@ void QmMenuBarModelChanged() {
 bool QmMenuBarMouse(UINT message, int x, int y) {
     Host& h = H();
     if (!h.installed) return false;
+    // Marks and greying may have changed without a redraw request.
+    if (h.host.readModel) h.bar.SetModel(h.host.readModel());
     // In full screen the bar takes input only while it is shown.
     const bool visible = !ScreenIsFullScreen() || ScreenIsMenuBarShown();
     if (h.bar.IsVisible() != visible) h.bar.SetVisible(visible);

@@ -36,3 +36,7 @@ QmMenuBar* QmMenuBarGet();
 // What the painter drew last: 0xAARRGGBB rows of the bar and the drop-downs
 // (alpha 0 where the picture shows through), width * height.
 void QmMenuBarLastPaint(std::vector<uint32_t>* pixels, int* width, int* height);
+// Puts the bar on the window module's hooks (done once before main).
+bool QmMenuBarRegisterHooks();
+// Nothing; calling it links the hooks into a program.
+void QmMenuBarLinkHooks();
