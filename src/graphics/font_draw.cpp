@@ -51,11 +51,10 @@ CFontDraw::~CFontDraw() {
     }
 }
 
+// Work pictures made by an earlier call are kept (the application calls this
+// once).
 void CFontDraw::Init() {
-    m_hWorkImageDC = nullptr;
-    for (WorkDIB& w : m_workDIB) w = WorkDIB{};
-    m_workDIB4 = WorkDIB{};
-    m_hFont = nullptr;
+    ReleaseFont();
     m_hPrevFont = nullptr;
     CreateWorkDIB();
     CopyFace(m_szFace, sizeof m_szFace, kDefaultFace);

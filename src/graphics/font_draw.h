@@ -118,9 +118,7 @@ private:
     // The DC looks that compose over a copy of the DC's pixels.
     bool DrawTextDCComposed(HDC dc, const char* text, bool bordered);
 
-    HDC m_hWorkImageDC = nullptr;
     WorkDIB m_workDIB[4];
-    WorkDIB m_workDIB4;
     HFONT m_hFont = nullptr;
     HGDIOBJ m_hPrevFont = nullptr;
     HDC m_hFontDC = nullptr;  // where the font is selected
