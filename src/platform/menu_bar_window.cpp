@@ -20,6 +20,8 @@ struct Host {
     int width = SCREEN_WIDTH;
     int rows = 0;
     bool stale = true;
+    bool uploaded = false;  // the texture holds the pixels
+    bool lastMine = false;  // the last mouse message was the menu's
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
 };
@@ -45,6 +47,7 @@ void Redraw(Host& h) {
     t.pitch = h.width * 4;
     t.format = 8888;
     h.bar.Paint(t, 0);
+    h.uploaded = false;
     // Opaque where the bar and its drop-downs lie; the picture shows elsewhere.
     auto opaque = [&](int l, int top, int r, int b) {
         for (int y = std::max(top, 0); y < std::min(b, h.rows); ++y)
@@ -64,6 +67,7 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
         h.height = barHeight;
         h.bar.SetGeometry(w, barHeight);
         h.stale = true;
+        DropTexture(h);
     }
     if (h.stale || h.pixels.empty()) {
         if (h.host.readModel) h.bar.SetModel(h.host.readModel());
@@ -77,8 +81,12 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
         h.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, h.width, h.rows);
         if (!h.texture) return;
         SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_BLEND);
+        h.uploaded = false;
     }
-    SDL_UpdateTexture(h.texture, nullptr, h.pixels.data(), h.width * 4);
+    if (!h.uploaded) {
+        SDL_UpdateTexture(h.texture, nullptr, h.pixels.data(), h.width * 4);
+        h.uploaded = true;
+    }
     // Only the bar and the open drop-downs are drawn.
     const RECT drop = h.bar.DropDownBounds();
     const int rows = drop.bottom > 0 ? std::max<int>(drop.bottom, barHeight) : barHeight;
@@ -157,8 +165,10 @@ bool QmMenuBarMouse(UINT message, int x, int y) {
     }
     // Highlights and drop-downs change with the pointer: show them now (a
     // drop-down that just closed has shown the whole picture already).
+    // Leaving the bar takes its highlight away.
     const bool justClosed = wasOpen && !h.bar.IsOpen();
-    if (mine && !justClosed) Show(false);
+    if ((mine || h.lastMine) && !justClosed) Show(false);
+    h.lastMine = mine;
     return mine;
 }
 
