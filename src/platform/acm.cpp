@@ -105,6 +105,7 @@ struct HACMSTREAM__ {
     AVCodecParserContext* parser = nullptr;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
+    std::vector<uint8_t> input;    // the chunk with the codec's padding
     std::vector<uint8_t> carry;    // a partial block of the last chunk
     std::vector<uint8_t> pending;  // decoded bytes not yet handed out
     size_t pendingPos = 0;
@@ -220,8 +221,11 @@ void SendPacket(HACMSTREAM s, const uint8_t* data, int size) {
 
 void Feed(HACMSTREAM s, const uint8_t* data, DWORD size, bool end) {
     if (s->kind == Kind::Mp3) {
-        // The parser cuts frames out of the bytes and keeps a partial one.
-        const uint8_t* p = data;
+        // The parser cuts frames out of the bytes and keeps a partial one; it
+        // reads a little past what it is given, so it gets a padded copy.
+        s->input.assign(data, data + size);
+        s->input.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        const uint8_t* p = s->input.data();
         int left = static_cast<int>(size);
         while (left > 0 || end) {
             uint8_t* out = nullptr;
@@ -372,7 +376,7 @@ MMRESULT acmStreamConvert(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD flags) {
     size_t avail = s->pending.size() - s->pendingPos;
     size_t n = std::min<size_t>(avail, h->cbDstLength);
     n -= n % s->dst.nBlockAlign;
-    std::memcpy(h->pbDst, s->pending.data() + s->pendingPos, n);
+    if (n) std::memcpy(h->pbDst, s->pending.data() + s->pendingPos, n);
     s->pendingPos += n;
     if (s->pendingPos == s->pending.size()) {
         s->pending.clear();
