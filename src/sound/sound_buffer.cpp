@@ -226,7 +226,9 @@ int CSoundBuffer::CreateStreamSoundBuffer(LPDIRECTSOUND device, const BYTE* data
     if (result == 0) {
         m_dwKind = 2;
         m_dwNextWrite = 0;
-        m_bRefilled = false;
+        // The whole ring was just filled for a cursor at 0.
+        m_bRefilled = true;
+        m_dwLastPlay = 0;
     } else {
         if (m_lpDSB) m_lpDSB->Release();
         m_lpDSB = nullptr;
@@ -317,6 +319,8 @@ void CSoundBuffer::StopLocked() {
     if (SUCCEEDED(LockWhole(&p1, &n1, &p2, &n2))) {
         FillPcm(static_cast<BYTE*>(p1), n1, FALSE);
         m_lpDSB->Unlock(p1, n1, p2, n2);
+        m_bRefilled = true;
+        m_dwLastPlay = 0;
     }
 }
 
