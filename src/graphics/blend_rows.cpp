@@ -1,0 +1,286 @@
+#include "graphics/blend_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/blend_tables.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QM_SSE2 1
+#endif
+
+namespace blend_rows {
+
+namespace {
+
+inline uint8_t MixGroupByte(uint8_t s, uint8_t d, uint8_t a) {
+    return static_cast<uint8_t>(std::min(255, (s * a + d * (255 - a)) >> 8));
+}
+
+// The 5- and 6-bit fields of a 16-bit pixel, in place.
+struct Fields {
+    uint32_t r, g, b;
+};
+constexpr Fields kMask565{0xF800, 0x07E0, 0x001F};
+constexpr Fields kMask555{0x7C00, 0x03E0, 0x001F};
+
+// One pixel: each field (x*wx + y*wy) >> 8 computed in place.
+inline uint16_t Mix16(uint32_t x, uint32_t wx, uint32_t y, uint32_t wy, const Fields& m) {
+    uint32_t r = (((x & m.r) * wx + (y & m.r) * wy) >> 8) & m.r;
+    uint32_t g = (((x & m.g) * wx + (y & m.g) * wy) >> 8) & m.g;
+    uint32_t b = (((x & m.b) * wx + (y & m.b) * wy) >> 8) & m.b;
+    return static_cast<uint16_t>(r | g | b);
+}
+
+// The group rule on one byte row with the alpha already one per byte.
+void AlphaGroupBytes(uint8_t* d, const uint8_t* s, const uint8_t* ab, int bytes) {
+    int groups = bytes / 8;
+    for (int g = 0; g < groups; ++g) {
+        const uint8_t* a = ab + g * 8;
+        bool all255 = true, all0 = true;
+        for (int i = 0; i < 8; ++i) {
+            all255 &= a[i] == 255;
+            all0 &= a[i] == 0;
+        }
+        uint8_t* dd = d + g * 8;
+        const uint8_t* ss = s + g * 8;
+        if (all255) {
+            std::memcpy(dd, ss, 8);
+        } else if (!all0) {
+            for (int i = 0; i < 8; ++i) dd[i] = MixGroupByte(ss[i], dd[i], a[i]);
+        }
+    }
+    for (int i = groups * 8; i < bytes; ++i) d[i] = TableBlend(d[i], s[i], ab[i]);
+}
+
+#if QM_SSE2
+// (x*wx + y*wy) >> 8 on eight 16-bit lanes of unpacked bytes.
+inline __m128i MixLanes(__m128i x, __m128i wx, __m128i y, __m128i wy) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), 8);
+}
+
+// 16 bytes of blend of s over d with 16 alpha bytes, plain group formula.
+inline __m128i MixBytes(__m128i s, __m128i d, __m128i a) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255);
+    __m128i alo = _mm_unpacklo_epi8(a, zero), ahi = _mm_unpackhi_epi8(a, zero);
+    __m128i lo = MixLanes(_mm_unpacklo_epi8(s, zero), alo, _mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, alo));
+    __m128i hi = MixLanes(_mm_unpackhi_epi8(s, zero), ahi, _mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, ahi));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The per-8-byte-group rule on 16 bytes: a group whose alpha is all 255
+// takes s, all 0 keeps d, otherwise the mix.
+inline __m128i GroupRule(__m128i s, __m128i d, __m128i a) {
+    int m255 = _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(-1)));
+    int m0 = _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128()));
+    if (m255 == 0xFFFF) return s;
+    if (m0 == 0xFFFF) return d;
+    __m128i r = MixBytes(s, d, a);
+    if ((m255 | m0) == 0) return r;
+    __m128i copy = _mm_set_epi64x((m255 & 0xFF00) == 0xFF00 ? -1 : 0, (m255 & 0xFF) == 0xFF ? -1 : 0);
+    __m128i keep = _mm_set_epi64x((m0 & 0xFF00) == 0xFF00 ? -1 : 0, (m0 & 0xFF) == 0xFF ? -1 : 0);
+    r = Select(copy, s, r);
+    return Select(keep, d, r);
+}
+#endif
+
+}  // namespace
+
+void AlphaTable(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int bpp) {
+    for (int x = 0; x < pixels; ++x) {
+        uint8_t al = a[x];
+        for (int k = 0; k < bpp; ++k) d[x * bpp + k] = TableBlend(d[x * bpp + k], s[x * bpp + k], al);
+    }
+}
+
+void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int bpp) {
+    int x = 0;
+#if QM_SSE2
+    if (bpp == 4) {
+        // Four pixels (two groups) per step, alpha spread with unpacks.
+        for (; x + 4 <= pixels; x += 4) {
+            uint32_t a4;
+            std::memcpy(&a4, a + x, 4);
+            if (a4 == 0) continue;
+            __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+            if (a4 == 0xFFFFFFFFu) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), sv);
+                continue;
+            }
+            __m128i av = _mm_cvtsi32_si128(static_cast<int>(a4));
+            av = _mm_unpacklo_epi8(av, av);
+            av = _mm_unpacklo_epi16(av, av);
+            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), GroupRule(sv, dv, av));
+        }
+    }
+#endif
+    // The rest of the row with the alpha spread to one byte per colour byte;
+    // x is a multiple of 4 pixels here, so groups stay aligned to the row.
+    int rest = pixels - x;
+    if (rest <= 0) return;
+    uint8_t spread[8 * 3 + 8];
+    uint8_t* dd = d + x * bpp;
+    const uint8_t* ss = s + x * bpp;
+    const uint8_t* aa = a + x;
+    // Process in chunks of 8 pixels (a whole number of groups for 3 and 4
+    // bytes per pixel) so the spread buffer stays small.
+    while (rest > 0) {
+        int n = std::min(rest, 8);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < bpp; ++k) spread[i * bpp + k] = aa[i];
+        AlphaGroupBytes(dd, ss, spread, n * bpp);
+        dd += n * bpp;
+        ss += n * bpp;
+        aa += n;
+        rest -= n;
+    }
+}
+
+void Alpha16(uint16_t* d, const uint16_t* s, const uint8_t* a, int pixels, bool is565) {
+    const Fields& m = is565 ? kMask565 : kMask555;
+    for (int x = 0; x < pixels; ++x) {
+        uint32_t al = a[x] ? a[x] + 1u : 0u;
+        d[x] = Mix16(d[x], 256 - al, s[x], al, m);
+    }
+}
+
+void AlphaDib(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels) {
+    for (int x = 0; x < pixels; ++x) {
+        uint32_t al = a[x];
+        for (int k = 0; k < 3; ++k) {
+            uint8_t& dv = d[x * 3 + k];
+            dv = static_cast<uint8_t>((s[x * 3 + k] * al + dv * (255 - al) + 255) >> 8);
+        }
+    }
+}
+
+void ConstTable(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8_t alpha) {
+    const uint8_t* inv = g_InvTable + alpha;
+    const uint8_t* mul = g_MulTable + alpha;
+    for (int i = 0; i < bytes; ++i) d[i] = static_cast<uint8_t>(inv[a[i] * 256] + mul[b[i] * 256]);
+}
+
+void ConstGroup(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8_t alpha) {
+    int groups = bytes / 8;
+    int i = 0;
+#if QM_SSE2
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wa = _mm_set1_epi16(static_cast<short>(255 - alpha));
+        const __m128i wb = _mm_set1_epi16(alpha);
+        for (; i + 16 <= groups * 8; i += 16) {
+            __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            __m128i lo = MixLanes(_mm_unpacklo_epi8(av, zero), wa, _mm_unpacklo_epi8(bv, zero), wb);
+            __m128i hi = MixLanes(_mm_unpackhi_epi8(av, zero), wa, _mm_unpackhi_epi8(bv, zero), wb);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < groups * 8; ++i) d[i] = static_cast<uint8_t>(std::min(255, (a[i] * (255 - alpha) + b[i] * alpha) >> 8));
+    ConstTable(d + i, a + i, b + i, bytes - i, alpha);
+}
+
+void Const16Plain(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint8_t alpha, bool is565) {
+    const Fields& m = is565 ? kMask565 : kMask555;
+    uint32_t wb = is565 ? alpha + 1u : alpha;
+    for (int x = 0; x < pixels; ++x) d[x] = Mix16(b[x], wb, a[x], 255u - alpha, m);
+}
+
+void Const16Group(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint8_t alpha, bool is565) {
+    const Fields& m = is565 ? kMask565 : kMask555;
+    int groups = pixels / 4 * 4;
+    for (int x = 0; x < groups; ++x) d[x] = Mix16(a[x], 256u - alpha, b[x], alpha, m);
+    Const16Plain(d + groups, a + groups, b + groups, pixels - groups, alpha, is565);
+}
+
+void MaskTable(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* m, int pixels, int bpp) {
+    for (int x = 0; x < pixels; ++x)
+        for (int k = 0; k < bpp; ++k) d[x * bpp + k] = TableBlend(s1[x * bpp + k], s2[x * bpp + k], m[x]);
+}
+
+void MaskGroup(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* m, int pixels, int bpp) {
+    int bytes = pixels * bpp;
+    int groups = bytes / 8 * 8;
+    int i = 0;
+#if QM_SSE2
+    if (bpp == 4) {
+        for (; i + 16 <= groups; i += 16) {
+            uint32_t m4;
+            std::memcpy(&m4, m + i / 4, 4);
+            __m128i mv = _mm_cvtsi32_si128(static_cast<int>(m4));
+            mv = _mm_unpacklo_epi8(mv, mv);
+            mv = _mm_unpacklo_epi16(mv, mv);
+            __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + i));
+            __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), MixBytes(v2, v1, mv));
+        }
+    }
+#endif
+    for (; i < groups; ++i) {
+        uint8_t mm = m[i / bpp];
+        d[i] = MixGroupByte(s2[i], s1[i], mm);
+    }
+    for (; i < bytes; ++i) d[i] = TableBlend(s1[i], s2[i], m[i / bpp]);
+}
+
+void Mask16(uint16_t* d, const uint16_t* s1, const uint16_t* s2, const uint8_t* m, int pixels, bool is565) {
+    const Fields& f = is565 ? kMask565 : kMask555;
+    for (int x = 0; x < pixels; ++x) {
+        uint32_t mm = m[x] ? m[x] + 1u : 0u;
+        d[x] = Mix16(s1[x], 256 - mm, s2[x], mm, f);
+    }
+}
+
+void FillTable(uint8_t* d, int pixels, int bpp, uint8_t alpha, uint8_t r, uint8_t g, uint8_t b) {
+    for (int x = 0; x < pixels; ++x) {
+        uint8_t* p = d + x * bpp;
+        p[0] = TableBlend(p[0], b, alpha);
+        p[1] = TableBlend(p[1], g, alpha);
+        p[2] = TableBlend(p[2], r, alpha);
+    }
+}
+
+void Fill16(uint16_t* d, int pixels, uint8_t alpha, uint8_t r, uint8_t g, uint8_t b, bool is565) {
+    const Fields& m = is565 ? kMask565 : kMask555;
+    uint32_t c = is565 ? ((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3u)
+                       : ((r & 0xF8u) << 7) | ((g & 0xF8u) << 2) | (b >> 3u);
+    for (int x = 0; x < pixels; ++x) d[x] = Mix16(d[x], 256u - alpha, c, alpha, m);
+}
+
+void KeyCopy(uint8_t* d, const uint8_t* s, int pixels, int bpp, bool is565) {
+    switch (bpp) {
+        case 4:
+            for (int x = 0; x < pixels; ++x) {
+                uint32_t v;
+                std::memcpy(&v, s + x * 4, 4);
+                if ((v & 0xFFFFFF) != 0x00FF00) std::memcpy(d + x * 4, &v, 4);
+            }
+            return;
+        case 3:
+            for (int x = 0; x < pixels; ++x) {
+                const uint8_t* p = s + x * 3;
+                if (!(p[0] == 0 && p[1] == 255 && p[2] == 0)) std::memcpy(d + x * 3, p, 3);
+            }
+            return;
+        case 2: {
+            uint16_t key = is565 ? 0x07E0 : 0x03E0;
+            for (int x = 0; x < pixels; ++x) {
+                uint16_t v;
+                std::memcpy(&v, s + x * 2, 2);
+                if (v != key) std::memcpy(d + x * 2, &v, 2);
+            }
+            return;
+        }
+        default: return;
+    }
+}
+
+}  // namespace blend_rows

@@ -1,0 +1,40 @@
+#include "graphics/dib_file.h"
+
+#include <cstdio>
+#include <string>
+
+#if __has_include("engine/archive.h")
+#include "engine/archive.h"
+#define QM_HAVE_ARCHIVE 1
+#endif
+
+bool DibReadLooseFile(const char* name, std::vector<uint8_t>* out) {
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(size));
+        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool DibReadArchiveFile(CArchive* archive, const char* name, std::vector<uint8_t>* out) {
+#if QM_HAVE_ARCHIVE
+    uint32_t size = 0;
+    if (!archive->GetSize(name, &size) || size == 0) return false;
+    out->resize(size);
+    return archive->Read(name, out->data()) == 1;
+#else
+    (void)archive;
+    (void)name;
+    (void)out;
+    return false;
+#endif
+}

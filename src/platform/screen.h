@@ -1,0 +1,75 @@
+// The presenter: what the player sees. It keeps the presented 800x600
+// picture (XRGB8888), uploads changed rectangles of it into a streaming
+// texture of the window's renderer and shows it below the layer's menu bar,
+// or on the whole desktop in full screen (letterboxed at the picture's
+// logical size, the bar drawn over the top rows while it is shown).
+//
+// Without a window (a test that never made one) the presenter still keeps
+// the picture, so captures work the same way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/win_types.h"
+
+struct SDL_Renderer;
+
+constexpr int SCREEN_WIDTH = 800;
+constexpr int SCREEN_HEIGHT = 600;
+
+struct ScreenCapture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows top-down
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+struct ScreenStats {
+    uint64_t presents = 0;   // frames shown
+    RECT lastUpload{};       // picture rectangle of the last upload (empty: none)
+    uint64_t uploadedPixels = 0;
+};
+
+// Writes pixels (0x00RRGGBB per pixel) of the picture rectangle; the caller
+// then presents. Used by the primary surface's blit and the window DC.
+uint32_t* ScreenPixels();
+// Uploads the rectangle of the picture that changed and shows the frame.
+void ScreenPresent(const RECT& changed);
+
+// Full screen at the picture's logical size on the desktop.
+void ScreenSetFullScreen(bool on);
+bool ScreenIsFullScreen();
+// The screen the engine sees: the picture size in full screen, else the
+// desktop size (what SM_CXSCREEN and SM_CYSCREEN report).
+void ScreenGetScreenSize(int* w, int* h);
+// The desktop's size as a display-mode switch leaves it.
+void ScreenGetDesktopSize(int* w, int* h);
+// Whether the menu bar is drawn over the top rows in full screen; the
+// display turns it on while the pointer is at the top edge.
+void ScreenSetMenuBarShown(bool shown);
+bool ScreenIsMenuBarShown();
+
+// The window the picture is shown in (the window layer's SDL window); null
+// detaches. Until one is attached the presenter only keeps the picture.
+struct SDL_Window;
+void ScreenAttachWindow(SDL_Window* window);
+
+// The menu-bar code draws the bar through this hook, into the rectangle it
+// is given (window coordinates of the renderer), after the picture.
+using ScreenMenuBarPainter = std::function<void(SDL_Renderer* renderer, int x, int y, int w, int h)>;
+void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter);
+// The height of the bar above the picture in a window (0 until the window
+// layer reports it).
+void ScreenSetMenuBarHeight(int height);
+
+// Capture: exactly the picture last presented.
+ScreenCapture ScreenCapturePresented();
+// Called after every present with the presented picture, 0x00RRGGBB rows
+// top-down (the scenario runner keeps frames through it).
+using ScreenPresentHook = std::function<void(const uint32_t* pixels, int width, int height)>;
+void ScreenSetPresentHook(ScreenPresentHook hook);
+ScreenStats ScreenGetStats();
+// Forgets the picture, stats, hooks and full-screen state (tests).
+void ScreenReset();
