@@ -9,11 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/archive.h"
+#include "engine/format_keys.h"
+#include "platform/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -66,29 +71,38 @@ std::string Trim(std::string s) {
     return s;
 }
 
-// Archive folders of the staged build: 1 pictures, 2 sounds, 3 scripts and tables.
-bool Built(int archive, const std::string& name) {
-    static std::map<int, std::set<std::string>> names;
-    if (!names.count(archive)) {
-        auto& set = names[archive];
-        fs::path dir = kStage / ("data0" + std::to_string(archive));
-        if (fs::exists(dir))
-            for (auto& e : fs::directory_iterator(dir)) {
-                std::string n = e.path().filename().string();
-                std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-                set.insert(n);
-            }
+// The game's three archives, opened as the game opens them.
+CArchive* Archive(int n) {
+    static std::map<int, std::unique_ptr<CArchive>> archives;
+    auto& a = archives[n];
+    if (!a) {
+        a = std::make_unique<CArchive>();
+        a->SetKey(kArchiveDirectoryKey);
+        const std::string path = (fs::path(QM_GAME_DIR) / ("data0" + std::to_string(n) + ".exm")).string();
+        if (!a->Open(path.c_str())) ADD_FAILURE() << "cannot open " << path;
     }
-    std::string n = name;
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-    return names[archive].count(n) > 0;
+    return a.get();
+}
+
+// Archive 1 pictures, 2 sounds, 3 scripts and tables; names are UTF-8 here.
+bool Built(int archive, const std::string& name) {
+    return Archive(archive)->Find(QmUtf8ToSjis(name).c_str()) != nullptr;
+}
+
+std::string ReadBuilt(int archive, const std::string& name) {
+    const std::string sjis = QmUtf8ToSjis(name);
+    DWORD size = 0;
+    if (!Archive(archive)->GetSize(sjis.c_str(), &size) || size == 0) return {};
+    std::string data(size, '\0');
+    if (!Archive(archive)->Read(sjis.c_str(), data.data())) return {};
+    return data;
 }
 
 struct Size {
     int w = 0, h = 0;
 };
 Size PictureSize(const std::string& name) {
-    std::string data = Slurp(kStage / "data01" / name);
+    std::string data = ReadBuilt(1, name);
     if (data.size() < 54) return {};
     auto i32 = [&](size_t at) {
         return int32_t(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8 | uint8_t(data[at + 2]) << 16 |
@@ -100,7 +114,8 @@ Size PictureSize(const std::string& name) {
 class DemoGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kStage / "data03")) GTEST_SKIP() << "the demo game is not built in this configuration";
+        if (!fs::exists(fs::path(QM_GAME_DIR) / "data03.exm"))
+            GTEST_SKIP() << "the demo game is not built in this configuration";
     }
 };
 
@@ -238,7 +253,7 @@ TEST_F(DemoGame, JumpsAndChoicesLeadToLabelsThatExist) {
 
 TEST_F(DemoGame, EveryScriptEndsAndIsShiftJisWithCrLf) {
     for (auto& e : fs::directory_iterator(kStage / "data03")) {
-        std::string data = Slurp(e.path());
+        std::string data = ReadBuilt(3, e.path().filename().string());
         ASSERT_FALSE(data.empty()) << e.path();
         for (size_t i = 0; i < data.size(); ++i) {
             unsigned char b = data[i];
@@ -256,6 +271,21 @@ TEST_F(DemoGame, EveryScriptEndsAndIsShiftJisWithCrLf) {
             EXPECT_NE(data.find("\r\n#\r\n"), std::string::npos) << e.path() << " has no end line";
         }
     }
+}
+
+TEST_F(DemoGame, ArchivesHoldEveryBuiltFileByteForByte) {
+    for (int archive = 1; archive <= 3; ++archive) {
+        size_t files = 0;
+        for (auto& e : fs::directory_iterator(kStage / ("data0" + std::to_string(archive)))) {
+            ++files;
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(ReadBuilt(archive, name), Slurp(e.path())) << name;
+            EXPECT_LT(QmUtf8ToSjis(name).size(), 32u) << name << " does not fit a directory record";
+        }
+        EXPECT_EQ(Archive(archive)->GetCount(), files);
+    }
+    EXPECT_TRUE(Archive(1)->IsCompressed());
+    EXPECT_FALSE(Archive(2)->IsCompressed());
 }
 
 struct TableRow {

@@ -5,15 +5,11 @@
 
 #include "demobuild.h"
 
-#if __has_include("exm_writer.h")
 #include "exm_writer.h"
-#define QM_DEMO_CAN_PACK 1
-#endif
 
 namespace demo {
 
 bool PackArchives(BuildContext& ctx, const std::string& gameDir) {
-#ifdef QM_DEMO_CAN_PACK
     struct Archive {
         const char* file;
         const std::map<std::string, Bytes>* files;
@@ -40,12 +36,6 @@ bool PackArchives(BuildContext& ctx, const std::string& gameDir) {
         }
     }
     return true;
-#else
-    (void)ctx;
-    (void)gameDir;
-    std::printf("demobuild: the archive writer is not in this tree; files are staged only\n");
-    return true;
-#endif
 }
 
 }  // namespace demo
