@@ -17,6 +17,11 @@
 #include <vector>
 
 #include "engine/archive.h"
+#include "game/csv_readers.h"
+#include "game/emotion_icon_table.h"
+#include "game/layout_table.h"
+#include "game/script_tokens.h"
+#include "game/variable.h"
 #include "engine/format_keys.h"
 #include "platform/codepage.h"
 
@@ -423,6 +428,72 @@ TEST_F(DemoGame, TablesPointAtBuiltFilesAndRectangles) {
         EXPECT_TRUE(Built(3, f[0] + ".txt")) << f[0];
         EXPECT_NE(vars.find("\n" + f[1] + ","), std::string::npos) << "unlock variable " << f[1];
     }
+}
+
+TEST_F(DemoGame, ScriptsAndTablesReadWithTheGamesOwnReaders) {
+    // scripts: every command survives the split whole, as one stored line
+    static const std::regex command("<[^>]*>"), label("^\\[[^\\]]+\\]");
+    for (auto& e : fs::directory_iterator(kDemo / "script")) {
+        const std::string name = e.path().filename().string();
+        size_t commands = 0, labels = 0;
+        for (auto& line : Lines(Slurp(e.path()))) {
+            if (line.rfind("//", 0) == 0) continue;
+            commands += size_t(std::distance(std::sregex_iterator(line.begin(), line.end(), command), std::sregex_iterator()));
+            labels += std::regex_search(line, label);
+        }
+        CScriptTokens tokens;
+        std::string text = ReadBuilt(3, name);
+        ASSERT_EQ(tokens.Tokenize(text.c_str()), 1) << name;
+        size_t stored = 0;
+        std::string line;
+        int32_t source = 0;
+        for (int i = 0; tokens.GetLines().GetAt(i, line, source); ++i) {
+            EXPECT_LE(line.size(), 511u) << name << ":" << source;
+            if (line.empty() || line[0] != '<') continue;
+            EXPECT_EQ(line.back(), '>') << name << ":" << source << " " << line;
+            ++stored;
+        }
+        EXPECT_EQ(stored, commands) << name;
+        size_t stored_labels = 0;
+        for (int i = 0; tokens.GetLabels().GetAt(i, line, source); ++i) ++stored_labels;
+        EXPECT_EQ(stored_labels, labels) << name;
+    }
+    // layout tables: the game's reader sees the rows written in the sources
+    for (auto& [name, count] : std::vector<std::pair<std::string, int>>{
+             {"help_data.csv", 52}, {"def_hist.csv", 42}, {"def_saveload.csv", 79}, {"def_etc.csv", 8},
+             {"def_config.csv", 50}, {"def_omake.csv", 48}, {"def_title.csv", 25}}) {
+        std::vector<LayoutRect> rows(size_t(count), LayoutRect{-1, -1, -1, -1, -1, -1});
+        std::string data = ReadBuilt(3, name);
+        ParseLayoutCsv(rows.data(), count, data.data(), data.size());
+        auto want = Table(name);
+        for (int i = 0; i < count; ++i) {
+            const TableRow& w = want[size_t(i)];
+            const LayoutRect& r = rows[size_t(i)];
+            EXPECT_TRUE(r.x == w.x && r.y == w.y && r.srcX == w.sx && r.srcY == w.sy && r.width == w.w &&
+                        r.height == w.h)
+                << name << " row " << i;
+        }
+    }
+    std::string data = ReadBuilt(3, "Variable.csv");
+    CVariable vars;
+    EXPECT_EQ(ParseVariableCsv(vars, data.data(), data.size()), VariableCsvResult::kOk);
+    EXPECT_EQ(vars.GetCount(), int(Lines(Slurp(kDemo / "csv" / "Variable.csv")).size()) - 1);
+    EXPECT_EQ(vars.Get(QmUtf8ToSjis("日付").c_str()), 903);
+    EXPECT_EQ(vars.Get("g_clear_flg"), 0);
+    data = ReadBuilt(3, "emotion_icon.csv");
+    CEmotionIconTable icons;
+    ParseEmotionIconCsv(icons, data.data(), data.size());
+    EXPECT_EQ(icons.GetCount(), 5);
+    EXPECT_EQ(icons.Find("note"), 1);
+    data = ReadBuilt(3, "batch_anim.csv");
+    BatchAnimRow anim[365];
+    EXPECT_EQ(ParseBatchAnimCsv(anim, 365, data.data(), data.size()), 1);
+    EXPECT_STREQ(anim[0].value, "mask_glow.bmp");
+    data = ReadBuilt(3, "nama_data.csv");
+    NamePlateRow plates[100];
+    ASSERT_EQ(ParseNamePlateCsv(plates, 100, data.data(), data.size()), 4);
+    EXPECT_EQ(std::string(plates[1].name), QmUtf8ToSjis("千景"));
+    EXPECT_EQ(plates[1].srcX, 192);
 }
 
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {
