@@ -111,3 +111,8 @@ bool QmReadPng(const std::string& path, std::vector<uint32_t>* pixels, int* widt
 
 // Virtual-key number of a key name as the script writes it; 0 when unknown.
 UINT QmScenarioKey(const std::string& name);
+
+// The hook the program calls once at start-up, before its main loop: when
+// QM_SCENARIO names a script, switches the clock to virtual time and plays
+// the script on every presented frame. Returns true when a scenario runs.
+bool QmScenarioStartFromEnvironment();
