@@ -30,6 +30,8 @@ public:
     // Mutes or unmutes the channel's buffer (the settings' mutes).
     virtual int SetBufferMute(int channel, int mute) { return 0; }
     virtual int IsBufferPlaying(int channel) { return 0; }
+    virtual int IsBufferLoop(int channel) { return 0; }
+    virtual void SetBufferMute(int channel, int mute) {}
 };
 
 // The do-nothing channels, used until the sound side installs its own.
