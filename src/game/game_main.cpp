@@ -455,10 +455,8 @@ bool CGameMain::VoicePlaying(bool ignoreLooping) {
     if (!script) return false;
     for (int c = 5; c <= 10; ++c) {
         if (!script->Channels().IsBufferPlaying(c)) continue;
-        if (ignoreLooping) {
-            const ScriptState* state = State();
-            if (state && state->sounds[c].loop) return false;
-        }
+        // A looping voice counts as silence for auto mode.
+        if (ignoreLooping && script->Channels().IsBufferLoop(c)) return false;
         return true;
     }
     return false;

@@ -27,8 +27,6 @@ public:
     virtual void SetChannelVolume(int channel, int32_t volume) {}
     // The channel's buffer.
     virtual int SetBufferVolume(int channel, int32_t volume) { return 0; }
-    // Mutes or unmutes the channel's buffer (the settings' mutes).
-    virtual int SetBufferMute(int channel, int mute) { return 0; }
     virtual int IsBufferPlaying(int channel) { return 0; }
     virtual int IsBufferLoop(int channel) { return 0; }
     virtual void SetBufferMute(int channel, int mute) {}

@@ -41,14 +41,13 @@ public:
         volume_[channel] = volume;
         return 0;
     }
-    int SetBufferMute(int channel, int mute) override {
-        mute_[channel] = mute;
-        return 0;
-    }
+    void SetBufferMute(int channel, int mute) override { mute_[channel] = mute; }
+    int IsBufferLoop(int channel) override { return looping[channel]; }
     int IsBufferPlaying(int channel) override { return playing[channel]; }
 
     std::vector<int> stops, plays, loads;
     int playing[kChannels] = {};
+    int looping[kChannels] = {};
     int32_t volume_[kChannels] = {};
     int mute_[kChannels] = {};
 };
