@@ -4,8 +4,6 @@
 // Run: build/bench/bench_scene_compose
 #include <benchmark/benchmark.h>
 
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 
 #include <cstdlib>
 #include <cstring>
@@ -111,4 +109,3 @@ void ComposeWithHalfSizeCharacters(benchmark::State& state) {
 BENCHMARK(ComposeWithHalfSizeCharacters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-#endif  // QM_SCENE_READY

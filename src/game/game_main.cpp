@@ -1,7 +1,5 @@
 // The scene's run loop: the frame's update in its fixed order and the
 // reading of script lines.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/game_main.h"
 
 #include <cstdarg>
@@ -530,4 +528,3 @@ void CGameMain::StartWindowFade(bool show) {
     if (m_pMesWin) m_pMesWin->SetEnabled(show ? 1 : 0);
     m_nRecompose = 1;
 }
-#endif  // QM_SCENE_READY

@@ -1,5 +1,3 @@
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/image_table.h"
 
 #include <cstring>
@@ -99,4 +97,3 @@ int CImageTable::Clear() {
     for (int i = 0; i < kImageSlotCount; ++i) FreeSlot(i);
     return 1;
 }
-#endif  // QM_SCENE_READY

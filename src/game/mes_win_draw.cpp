@@ -1,5 +1,3 @@
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/mes_win_draw.h"
 
 #include "engine/task_manager.h"
@@ -30,4 +28,3 @@ void CMesWinDraw::Draw() {
     if (m_pScene->GetState() == kSceneEffect && state->winDisplay) m_pScene->DrawWindows(screen, state);
     m_pScene->DrawWaitIcon(screen, 702, 544);
 }
-#endif  // QM_SCENE_READY

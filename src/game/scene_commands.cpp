@@ -1,8 +1,6 @@
 // The scene's share of a script command: pictures and layers, windows,
 // timed waits, choices, the title and the date card. Transitions, screen
 // effects, weather, sound and movies join through the effect rows.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -341,4 +339,3 @@ void CGameMain::BuildChoiceBacklog(ScriptState* state) {
     }
     script->PushBacklog(copy.get());
 }
-#endif  // QM_SCENE_READY

@@ -1,5 +1,3 @@
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/scene_host.h"
 
 #include "platform/winmm.h"
@@ -20,4 +18,3 @@ CSceneHost& NullSceneHost() {
     static CSceneHost host;
     return host;
 }
-#endif  // QM_SCENE_READY

@@ -2,8 +2,6 @@
 // with their hover, pressed and help pictures and the volume knob, the
 // pending actions, skip and auto mode, the return to the title, the scene's
 // sound control, and its start, end and reset.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <cstring>
 
 #include "engine/msg_receiver_list.h"
@@ -594,4 +592,3 @@ int CGameMain::LoadButtons() {
     m_ButtonSurface.Load("sys_btns.bmp", PictureArchive());
     return 1;
 }
-#endif  // QM_SCENE_READY

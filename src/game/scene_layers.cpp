@@ -3,8 +3,6 @@
 // order, each at its rate, then the screen filter and the negative), the
 // thumbnail variant, overlays and colour washes, the choice panels, and the
 // phase-0 drawing that brings the game screen to the secondary surface.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <cstring>
 
 #include "game/fixed_name.h"
@@ -257,4 +255,3 @@ void CGameMain::Draw() {
         screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
     }
 }
-#endif  // QM_SCENE_READY

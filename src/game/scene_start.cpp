@@ -1,8 +1,6 @@
 // Turning a script state into a running scene: a new script from its first
 // line with the default windows, and the rebuild of every slot, layer,
 // window, weather effect and sound after a load.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <cstring>
 
 #include "engine/task_manager.h"
@@ -229,4 +227,3 @@ void CGameMain::SetWindowPositions(ScriptState* state, int w, bool novel) {
     plate.x = row51.x;
     plate.y = row51.y;
 }
-#endif  // QM_SCENE_READY

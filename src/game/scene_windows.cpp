@@ -1,7 +1,5 @@
 // The message windows on the screen: the window layers in their order, the
 // name plate, clearing the windows and the blinking click-wait mark.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <cstring>
 
 #include "engine/task_manager.h"
@@ -141,4 +139,3 @@ int CGameMain::DrawWaitIcon(CDirectDrawSurface* d, int x, int y) {
     }
     return 1;
 }
-#endif  // QM_SCENE_READY

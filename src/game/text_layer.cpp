@@ -1,5 +1,3 @@
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/text_layer.h"
 
 #include <cstring>
@@ -188,7 +186,7 @@ int CTextLayer::DrawString(CDirectDrawSurface* d, const char* text, int x, int y
     int pen = x;
     for (size_t i = 0; text[i];) {
         const bool wide = IsSjisLead(text[i]) && text[i + 1];
-        char c[3] = {text[i], wide ? text[i + 1] : 0, 0};
+        char c[3] = {text[i], wide ? text[i + 1] : static_cast<char>(0), 0};
         i += wide ? 2 : 1;
         if (tw > pen + cw && th > y + ch) {
             DrawGlyph(font, d, look, c, pen, y, cw, ch, r, g, b, 2, true);
@@ -197,4 +195,3 @@ int CTextLayer::DrawString(CDirectDrawSurface* d, const char* text, int x, int y
     }
     return 1;
 }
-#endif  // QM_SCENE_READY

@@ -1,5 +1,3 @@
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/message_page.h"
 #include "game/text_reveal.h"
 
@@ -31,4 +29,3 @@ void InitTextRevealFromPage(TextRevealState* r, const MessagePage* page, int fir
     r->next = first;
     r->count = count;
 }
-#endif  // QM_SCENE_READY

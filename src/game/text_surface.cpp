@@ -1,5 +1,3 @@
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/text_surface.h"
 
 #include <cmath>
@@ -78,4 +76,3 @@ int CTextSurface::ApplyEffect(int mode, int amount, int x, int y, int w, int h) 
     }
     return 1;
 }
-#endif  // QM_SCENE_READY

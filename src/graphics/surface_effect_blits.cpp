@@ -2,7 +2,6 @@
 // software twin and of the byte plane: each locks its pictures, runs the
 // loop of the destination's pixel format and unlocks. Only RotateBlt marks
 // the dirty rectangle; callers mark what the others draw.
-#if __has_include("graphics/direct_draw_surface.h")
 #include "graphics/alpha_mask.h"
 #include "graphics/dib.h"
 #include "graphics/direct_draw_surface.h"
@@ -248,4 +247,3 @@ int32_t CDirectDrawSurface::AddBrightness(CDirectDrawSurface* src, uint8_t k) {
         return AddBrightnessPixels(d, s, k);
     });
 }
-#endif

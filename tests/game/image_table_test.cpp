@@ -1,7 +1,5 @@
 // Image slots: reference counts, lowest-free allocation, the slots a layer
 // without a picture names, and bounded names.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -78,4 +76,3 @@ TEST(ImageTable, ColourSlotRecordsItsColourAndSize) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY

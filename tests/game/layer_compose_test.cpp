@@ -1,7 +1,5 @@
 // Composing the six scene layers: order by priority, what is left out, blit
 // modes and rates, the negative, and layers without a picture.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -150,4 +148,3 @@ TEST_F(LayerCompose, FreeingALayerReleasesItsSlot) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY

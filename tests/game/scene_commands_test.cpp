@@ -1,7 +1,5 @@
 // The dispatcher's rows for layers, windows, waits and the date card, run
 // through the scene's reading as a script would reach them.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "game/scene_command.h"
 #include "scene_fixture.h"
 
@@ -151,4 +149,3 @@ TEST(SceneCommandWords, WholeWordsWithoutCase) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY

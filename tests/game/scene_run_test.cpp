@@ -1,7 +1,5 @@
 // The scene playing scripts in virtual time: the reveal, clicks, waits, skip
 // and auto mode, hiding the windows, and the ways the reading ends.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "scene_fixture.h"
 
 namespace {
@@ -276,4 +274,3 @@ TEST_F(SceneRun, ASpeakerLineShowsItsPlateAndGoesOnByItself) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY

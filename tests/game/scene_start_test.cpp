@@ -1,6 +1,4 @@
 // Starting a script and rebuilding a scene from a state.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <algorithm>
 #include <memory>
 
@@ -129,4 +127,3 @@ TEST_F(SceneStart, MusicSinksWhileAVoicePlays) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY

@@ -1,7 +1,5 @@
 // Drawing pages into text pictures: which glyphs fit, their colours (own,
 // speaker, read text), and the glyph copy of the reveal.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -140,4 +138,3 @@ TEST_F(TextLayerTest, GlyphCopyModes) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY

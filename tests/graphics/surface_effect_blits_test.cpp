@@ -1,8 +1,6 @@
 // The effect blitters as surface operations: each pixel format reaches its
 // loop, the software picture its twin, and only the rotation marks the dirty
 // rectangle.
-#include "game/scene_ready.h"
-#if QM_SCENE_READY
 #include "graphics/alpha_mask.h"
 #include "graphics_fixture.h"
 
@@ -120,4 +118,3 @@ TEST(SurfaceEffectBlits, NoiseDiffersFromCallToCall) {
 }
 
 }  // namespace
-#endif  // QM_SCENE_READY
