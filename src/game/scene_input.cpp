@@ -535,8 +535,9 @@ void CGameMain::End() {
     SetRemoved(1);
     m_bKilled = 1;
     m_PauseLink.SetPause(1);
-    m_nSceneState = kSceneEffect;
     Reset();
+    // An ended scene owns no screen: state 1 until the next start.
+    m_nSceneState = kSceneEffect;
 }
 
 int CGameMain::IsRunning() {
