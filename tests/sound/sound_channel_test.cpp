@@ -235,4 +235,18 @@ TEST_F(SoundChannelTest, ChannelVolumeBecomesTheTargetOfARunningFade) {
     EXPECT_FALSE(m_Channel.IsFading());
 }
 
+TEST_F(SoundChannelTest, MutedChannelStaysSilentThroughAFadeAndKeepsItsVolume) {
+    m_Channel.SetVolume(-1000);
+    m_Channel.GetBuffer().SetMute(TRUE);
+    ASSERT_EQ(m_Channel.FadeIn(2, "bgm.wav", TRUE, FALSE, 500), 0);
+    for (int i = 0; i < 30; ++i) {
+        Frame(20);
+        auto out = Pull(100);
+        ASSERT_EQ(*std::max_element(out.begin(), out.end()), 0) << "muted at " << i * 20 << " ms";
+    }
+    EXPECT_FALSE(m_Channel.IsFading());
+    m_Channel.GetBuffer().SetMute(FALSE);
+    EXPECT_EQ(BufferVolume(), -1000) << "unmuted at the faded-in volume";
+}
+
 }  // namespace
