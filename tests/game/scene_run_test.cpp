@@ -258,6 +258,17 @@ TEST_F(SceneRun, WheelTowardTheUserDoesNothing) {
     EXPECT_EQ(m_Host.backlogOpens, 1);
 }
 
+TEST_F(SceneRun, AWindowWithoutATextPictureIsNeitherBoundNorDrawn) {
+    StartText("p1\r\n<WAIT-KEY>\r\np2\r\n<WAIT-KEY>\r\n#\r\n");
+    // A freed text picture (slot -1), as a save from a full slot table leaves it.
+    m_Scene.FreeLayer(&State()->windowLayers[kWindowLayerText]);
+    ASSERT_EQ(State()->windowLayers[kWindowLayerText].slot, -1);
+    Frame();
+    EXPECT_EQ(m_Scene.m_nClickWait, 0) << "the page does not wait without its picture";
+    Frames(4);
+    EXPECT_FALSE(m_Host.tasks.Exists(&m_Scene)) << "the reading went on to the end";
+}
+
 TEST_F(SceneRun, ASpeakerLineShowsItsPlateAndGoesOnByItself) {
     const std::string plates = "Bob,0,32\r\n";
     m_Script.ParseNamePlateData(plates.data(), plates.size());
