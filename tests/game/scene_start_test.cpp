@@ -69,6 +69,36 @@ TEST_F(SceneStart, RestoreRebuildsSlotsWithTheirCounts) {
     EXPECT_EQ(m_Scene.m_nSkipMode, 0);
 }
 
+// What the save writer keeps of the slots: their records.
+void KeepSlots(CGameMain& scene, ScriptState* s) {
+    for (int i = 0; i < kImageSlotCount; ++i) s->images[i] = *scene.Images().GetEntry(i);
+}
+
+std::vector<uint8_t> Pixels(CDirectDrawSurface& s) {
+    const uint8_t* p = s.Lock();
+    return std::vector<uint8_t>(p, p + static_cast<size_t>(s.GetPitch()) * s.GetHeight());
+}
+
+TEST_F(SceneStart, ALoadedStateRebuildsTheSamePicture) {
+    m_Host.fadeStarts = 0;
+    StartText("<BG-COLOR 10,120,200>\r\n<BG-XY 3,4>\r\n<FILTER-REVERS ON>\r\np\r\n<WAIT-KEY>\r\n#\r\n");
+    Frames(8);
+    ASSERT_EQ(m_Scene.m_nClickWait, 1);
+    // The picture a DRAW would bring to the screen, as it stands before the save.
+    m_Scene.ComposeLayers(&m_Scene.ComposedScene(), &State()->layers);
+    const std::vector<uint8_t> before = Pixels(m_Scene.ComposedScene());
+    KeepSlots(m_Scene, State());
+    auto saved = std::make_unique<ScriptState>();
+    std::memcpy(saved.get(), State(), sizeof *saved);
+
+    // A load: the scene is reset and rebuilt from the state alone.
+    m_Scene.Reset();
+    std::memcpy(State(), saved.get(), sizeof *saved);
+    ASSERT_EQ(m_Scene.RestoreScene(State()), 1);
+    EXPECT_EQ(Pixels(m_Scene.ComposedScene()), before);
+    EXPECT_EQ(m_Scene.m_nClickWait, 1);
+}
+
 TEST_F(SceneStart, ABadStateIsRefusedBeforeAnythingIsRebuilt) {
     StartText("p\r\n<WAIT-KEY>\r\n#\r\n");
     ScriptState* s = State();
