@@ -10,6 +10,7 @@
 #include "engine/task.h"
 #include "game/image_table.h"
 #include "game/layout_table.h"
+#include "game/scene_command.h"
 #include "game/scene_host.h"
 #include "game/scene_buttons.h"
 #include "game/text_layer.h"
@@ -22,7 +23,6 @@ class CScript;
 struct MessagePage;
 struct ScriptState;
 struct SceneLayerTable;
-struct SceneCommand;
 struct SystemSettings;
 
 // Scene states.
@@ -220,6 +220,7 @@ private:
 
     CSceneHost* m_pHost;
     CMesWinDraw* m_pMesWin = nullptr;
+    SceneCommand m_Command = {};  // the dispatcher's copy of the current command
     PauseLink m_PauseLink;
 
     CDirectDrawSurface m_Composed;

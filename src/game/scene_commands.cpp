@@ -49,8 +49,7 @@ void ComputeDateCard(int32_t v, int* month, int* day, int* weekday) {
 int CGameMain::ExecuteCommand(ScriptState* state) {
     CScript* script = Script();
     if (!script || !state) return 1;
-    auto command = std::make_unique<SceneCommand>();
-    SceneCommand& c = *command;
+    SceneCommand& c = m_Command;
     std::memset(&c, 0, sizeof c);
     script->GetCommandName(c.name);
     c.name[SceneCommand::kSize - 1] = 0;
