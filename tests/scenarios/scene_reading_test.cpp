@@ -65,6 +65,28 @@ TEST(SceneScenario, FirstPageRevealsGlyphByGlyphAndAClickCompletesIt) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST(SceneScenario, ASpeakerLineShowsItsNamePlate) {
+    // Page 1 is narration; page 2 is spoken by "？？？", a name the plate
+    // table knows; the plate sits at row 51 of the layout (20, 364, 192 x 32).
+    ScenarioResult r = PlayScenario("scene_plate", kToFirstPage +
+                                                       "click 400 300\n"
+                                                       "wait 10\n"
+                                                       "capture narration.png\n"
+                                                       "click 400 300\n"
+                                                       "wait 150\n"
+                                                       "click 400 300\n"
+                                                       "wait 10\n"
+                                                       "capture speaker.png\n"
+                                                       "end\n");
+    CapturedFrame narration = r.Frame("narration.png"), speaker = r.Frame("speaker.png");
+    REQUIRE_PAGE(r, narration);
+    ASSERT_TRUE(speaker.Valid());
+    int changed = 0;
+    for (int y = 366; y < 394; ++y)
+        for (int x = 22; x < 210; ++x) changed += narration.At(x, y) != speaker.At(x, y);
+    EXPECT_GT(changed, 500) << "the plate appeared above the window";
+}
+
 TEST(SceneScenario, RightClickHidesTheWindowsAndAClickBringsThemBack) {
     ScenarioResult r = PlayScenario("scene_hide", kToFirstPage +
                                                       "click 400 300\n"
