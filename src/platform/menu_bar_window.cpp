@@ -80,6 +80,7 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
 void Show(bool wholePicture) {
     H().stale = true;
     ScreenPresent(wholePicture ? RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT} : RECT{0, 0, 0, 0});
+    if (wholePicture && H().host.repaint) H().host.repaint();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct QmMenuBarHost {
     std::function<std::vector<QmMenuItem>()> readModel;
     // Posts WM_COMMAND with the chosen id to the window.
     std::function<void(UINT id)> postCommand;
+    // Asks the window to repaint its whole picture (a drop-down closed).
+    std::function<void()> repaint;
 };
 
 // Shows the bar (height rows) above the picture and takes over the
