@@ -20,6 +20,11 @@ struct Host {
     int rows = 0;
     bool stale = true;
     bool lastMine = false;  // the last mouse message was the menu's
+    // A capture of what the window shows, taken by the next paint.
+    bool captureWanted = false;
+    std::vector<uint32_t> captured;
+    int capturedWidth = 0;
+    int capturedHeight = 0;
 };
 
 Host& H() {
@@ -74,6 +79,19 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
     SDL_Rect dst{x, y, h.width, rows};
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_DestroyTexture(texture);
+    if (h.captureWanted) {
+        h.captureWanted = false;
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            h.captured.assign(static_cast<size_t>(ow) * oh, 0);
+            if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, h.captured.data(), ow * 4) == 0) {
+                h.capturedWidth = ow;
+                h.capturedHeight = oh;
+            } else {
+                h.captured.clear();
+            }
+        }
+    }
 }
 
 // Shows the menu's new state at once, without waiting for the game's frame.
@@ -151,6 +169,21 @@ bool QmMenuBarMouse(UINT message, int x, int y) {
     if ((mine || h.lastMine) && !justClosed) Show(false);
     h.lastMine = mine;
     return mine;
+}
+
+bool QmMenuBarCaptureWindow(std::vector<uint32_t>* pixels, int* width, int* height) {
+    Host& h = H();
+    if (!h.installed) return false;
+    h.captured.clear();
+    h.captureWanted = true;
+    ScreenPresent(RECT{0, 0, 0, 0});
+    h.captureWanted = false;
+    if (h.captured.empty()) return false;
+    for (uint32_t& p : h.captured) p &= 0xFFFFFF;
+    *pixels = h.captured;
+    *width = h.capturedWidth;
+    *height = h.capturedHeight;
+    return true;
 }
 
 void QmMenuBarCloseMenus() { H().bar.Close(); }
