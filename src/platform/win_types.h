@@ -28,6 +28,10 @@ using LPCVOID = const void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using ATOM = uint16_t;
+using UINT_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
+using LONG_PTR = intptr_t;
+using ULONG_PTR = uintptr_t;
 
 #ifndef TRUE
 #define TRUE 1

@@ -87,6 +87,7 @@ const BYTE* CMp3::NextChunk(DWORD maximum, DWORD* bytes) {
 int CMp3::Decode(BOOL loop) {
     m_Lock.Enter();
     int r = 0;
+    bool wrapped = false;
     while (!m_Ring.empty()) {
         // Room for what this very chunk may become, so no conversion can
         // write past the ring's end.
@@ -108,6 +109,14 @@ int CMp3::Decode(BOOL loop) {
                 std::fill(m_Ring.begin() + m_dwRingFill, m_Ring.end(), SilenceByte());
             } else {
                 m_dwReadPos = 0;
+                // A source that ends on a whole chunk leaves the ring empty
+                // here; a looping sound goes on from its start rather than
+                // reporting an end. Once only, so a source that gives nothing
+                // cannot spin.
+                if (m_dwRingFill == 0 && !wrapped) {
+                    wrapped = true;
+                    continue;
+                }
             }
             r = 0;
             break;

@@ -1,0 +1,21 @@
+// Paces frames in 16.16 fixed-point milliseconds, so rates that do not divide
+// 1000 keep their average exactly (30 fps: 33, 33, 34 ... ms).
+#pragma once
+
+#include "platform/win_types.h"
+
+class CFrameLimiter {
+public:
+    CFrameLimiter();
+
+    void SetRate(UINT fps);
+    void Wait();
+
+    UINT GetRate() const { return m_uFps; }
+
+private:
+    UINT m_uFps;
+    UINT m_uInterval;     // 16.16 ms
+    DWORD m_dwBase;       // when the current frame was due
+    UINT m_uAccumulator;  // 16.16, carries the fraction
+};

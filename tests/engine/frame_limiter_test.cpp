@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/frame_limiter.h"
+#include "platform/winmm.h"
+#include "support/virtual_time.h"
+
+TEST(FrameLimiter, ThirtyFramesASecondRunInWholeMillisecondSteps) {
+    VirtualTimeScope vt;
+    CFrameLimiter limiter;
+    limiter.SetRate(30);
+    DWORD start = timeGetTime(), last = start;
+    std::vector<DWORD> steps;
+    for (int i = 0; i < 30; ++i) {
+        limiter.Wait();
+        steps.push_back(timeGetTime() - last);
+        last = timeGetTime();
+    }
+    EXPECT_EQ(std::vector<DWORD>(steps.begin(), steps.begin() + 7), (std::vector<DWORD>{33, 33, 33, 34, 33, 33, 34}));
+    EXPECT_EQ(last - start, 999u);
+}
+
+TEST(FrameLimiter, LateFramesCatchUpWithoutSleepingAndLongStallsRestart) {
+    VirtualTimeScope vt;
+    CFrameLimiter limiter;
+    limiter.SetRate(30);
+    // 100 ms late: no sleep until the schedule has caught up.
+    QmAdvanceTime(133);
+    DWORD before = timeGetTime();
+    limiter.Wait();  // due at 33: 100 late
+    limiter.Wait();  // due at 66
+    limiter.Wait();  // due at 99
+    EXPECT_EQ(timeGetTime(), before);
+    limiter.Wait();  // due at 133: exactly now, so no sleep either
+    EXPECT_EQ(timeGetTime(), before);
+    limiter.Wait();  // due at 166: sleeps to it
+    EXPECT_EQ(timeGetTime(), before + 33);
+
+    // 300 ms late: the schedule restarts at once from now.
+    QmAdvanceTime(333);
+    DWORD stalled = timeGetTime();
+    limiter.Wait();
+    EXPECT_EQ(timeGetTime(), stalled);
+    limiter.Wait();  // the seventh step of the sequence is a long one
+    EXPECT_EQ(timeGetTime() - stalled, 34u);
+}
+
+TEST(FrameLimiter, RateZeroNeverWaits) {
+    VirtualTimeScope vt;
+    CFrameLimiter limiter;
+    limiter.SetRate(0);
+    DWORD before = timeGetTime();
+    for (int i = 0; i < 100; ++i) limiter.Wait();
+    EXPECT_EQ(timeGetTime(), before);
+}

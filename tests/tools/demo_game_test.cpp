@@ -1,0 +1,414 @@
+// Checks the built demo game against what its scripts, its tables and the
+// engine name: every file exists where the game looks for it, every table row
+// the screens read is there, and every picture holds the rectangles that point
+// into it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifndef QM_SOURCE_DIR
+#define QM_SOURCE_DIR ""
+#define QM_DEMO_WORK ""
+#define QM_GAME_DIR ""
+#endif
+
+const fs::path kDemo = fs::path(QM_SOURCE_DIR) / "demo";
+const fs::path kStage = fs::path(QM_DEMO_WORK) / "stage";
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(cur);
+    return out;
+}
+
+std::string Trim(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+// Archive folders of the staged build: 1 pictures, 2 sounds, 3 scripts and tables.
+bool Built(int archive, const std::string& name) {
+    static std::map<int, std::set<std::string>> names;
+    if (!names.count(archive)) {
+        auto& set = names[archive];
+        fs::path dir = kStage / ("data0" + std::to_string(archive));
+        if (fs::exists(dir))
+            for (auto& e : fs::directory_iterator(dir)) {
+                std::string n = e.path().filename().string();
+                std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+                set.insert(n);
+            }
+    }
+    std::string n = name;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    return names[archive].count(n) > 0;
+}
+
+struct Size {
+    int w = 0, h = 0;
+};
+Size PictureSize(const std::string& name) {
+    std::string data = Slurp(kStage / "data01" / name);
+    if (data.size() < 54) return {};
+    auto i32 = [&](size_t at) {
+        return int32_t(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8 | uint8_t(data[at + 2]) << 16 |
+                       uint32_t(uint8_t(data[at + 3])) << 24);
+    };
+    return {i32(18), i32(22)};
+}
+
+class DemoGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kStage / "data03")) GTEST_SKIP() << "the demo game is not built in this configuration";
+    }
+};
+
+struct Command {
+    std::string script, name;
+    std::vector<std::string> args;
+};
+
+// The commands of every demo script, from the sources (the built copies hold
+// the same text in Shift-JIS).
+std::vector<Command> AllCommands() {
+    std::vector<Command> out;
+    for (auto& e : fs::directory_iterator(kDemo / "script")) {
+        std::string text = Slurp(e.path());
+        static const std::regex cmd("<([^ >]+)( ([^>]*))?>");
+        for (auto& line : Lines(text)) {
+            if (line.rfind("//", 0) == 0) continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), cmd), end; it != end; ++it) {
+                Command c{e.path().filename().string(), (*it)[1].str(), {}};
+                for (auto& a : Split((*it)[3].str(), ',')) c.args.push_back(Trim(a));
+                std::string upper = c.name;
+                std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+                c.name = upper;
+                out.push_back(c);
+            }
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::set<std::string>> AllLabels() {
+    std::map<std::string, std::set<std::string>> out;
+    static const std::regex label("^\\[([^\\]]+)\\]");
+    for (auto& e : fs::directory_iterator(kDemo / "script"))
+        for (auto& line : Lines(Slurp(e.path()))) {
+            std::smatch m;
+            if (std::regex_search(line, m, label)) out[e.path().filename().string()].insert(m[1].str());
+        }
+    return out;
+}
+
+TEST_F(DemoGame, EveryFileTheScriptsNameIsBuilt) {
+    // command, argument index of the file, archive; "*" picks by the command's first argument
+    struct Ref {
+        const char* command;
+        int arg;
+        int archive;
+        const char* when;  // first argument that must match, or null
+    };
+    const Ref refs[] = {
+        {"BG-LOAD", 0, 1, nullptr},        {"CHR-LOAD", 1, 1, nullptr},      {"WINIMAGE", 0, 1, nullptr},
+        {"SELMASK-LOAD", 0, 1, nullptr},   {"FILTER-SCREEN", 1, 1, "ON"},    {"SNOW", 1, 1, "ON"},
+        {"DRAW", 1, 1, "FADE-ALPHA"},      {"DRAW", 2, 1, "MASK_CROSS"},     {"DRAW", 2, 1, "MASK_MOVE"},
+        {"DRAW", 9, 1, "SCROLL-NORMAL2"},  {"SOUND-PLAY", 1, 2, nullptr},    {"SOUND-LOAD", 1, 2, nullptr},
+        {"JUMP", 1, 3, nullptr},           {"JUMP-RETURN", 1, 3, nullptr},   {"SEL-ADDR", 2, 3, nullptr},
+    };
+    int checked = 0;
+    for (const Command& c : AllCommands()) {
+        for (const Ref& r : refs) {
+            if (c.name != r.command || int(c.args.size()) <= r.arg) continue;
+            if (r.when && c.args[0] != r.when) continue;
+            const std::string& file = c.args[size_t(r.arg)];
+            if (file.empty() || file == "BUF") continue;
+            if (r.command == std::string("SEL-ADDR") && c.args.size() < 4) continue;  // no script argument
+            EXPECT_TRUE(Built(r.archive, file)) << c.script << ": <" << c.name << "> names " << file;
+            ++checked;
+        }
+        if (c.name == "WEATHERMASK" && !c.args.empty() && c.args[0] != "OFF") {
+            EXPECT_TRUE(Built(1, c.args[0])) << c.script << ": weather mask " << c.args[0];
+        }
+        if (c.name == "MOVIE-PLAY") {
+            EXPECT_TRUE(fs::exists(fs::path(QM_GAME_DIR) / "Movie" / c.args[0])) << "movie " << c.args[0];
+        }
+        if (c.name == "SNOW" && c.args.size() == 1 && c.args[0] == "ON") {
+            EXPECT_TRUE(Built(1, "yuki.bmp"));
+        }
+        if (c.name == "DRAW" && c.args.size() > 1 && c.args[0] == "BATCH-ANIM") {
+            std::string defs = Slurp(kDemo / "csv" / "batch_anim.csv");
+            EXPECT_NE(defs.find(c.args[1] + "_枚数="), std::string::npos) << "animation " << c.args[1];
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(DemoGame, EveryFileTheEngineNamesIsBuilt) {
+    const char* pictures[] = {
+        "sys_btns.bmp", "sys_window.bmp", "M_FRAME_C_BASE.BMP", "nameparts.bmp", "his_window.bmp", "HIS_BTNS.BMP",
+        "sav_window.bmp", "load_window.bmp", "cfg_window.bmp", "SAL_BTNS.BMP", "CFG_BTNS.BMP", "COM_ETC.BMP",
+        "title_back.bmp", "title_btns.bmp", "menu002.bmp", "menu003.bmp", "menu004.bmp", "menu005.bmp",
+        "cg_window.bmp", "mem_window.bmp", "ex_btns.bmp", "dummy.bmp", "sound_BG.bmp", "sound_parts.bmp",
+        "sound_title.bmp", "おまけパーツ.BMP", "音楽モード.bmp", "cg_mode_base.bmp", "rply_mode_base.bmp",
+        "music_mode_base.bmp", "yuki.bmp"};
+    for (const char* p : pictures) EXPECT_TRUE(Built(1, p)) << p;
+    for (const char* leaf : {"sakura", "midoriha", "chaha"})
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Built(1, std::string(leaf) + "0" + std::to_string(i) + ".bmp"));
+    for (const char* h : {"lobe", "guti", "feko", "dani", "etc"}) {
+        EXPECT_TRUE(Built(1, std::string("gallery_chara_change_") + h + ".bmp")) << h;
+        EXPECT_TRUE(Built(1, std::string("rply_chara_change_") + h + ".bmp")) << h;
+    }
+    // extras-with-tabs summaries: pages per heroine in picture mode, one in replay mode
+    const int pages[5] = {3, 3, 3, 2, 2};
+    for (int h = 1; h <= 5; ++h) {
+        for (int p = 1; p <= pages[h - 1]; ++p)
+            EXPECT_TRUE(Built(1, "cg_sum" + std::to_string(h) + "-" + std::to_string(p) + ".bmp")) << h << "-" << p;
+        EXPECT_TRUE(Built(1, "scene_sum" + std::to_string(h) + "-1.bmp")) << h;
+    }
+    for (const char* s : {"se04b.ogg", "se04c.ogg", "se12b.ogg", "se13a.ogg", "se13b.ogg", "bgm03.ogg", "19.ogg"})
+        EXPECT_TRUE(Built(2, s)) << s;
+    for (const char* t : {"main.txt", "SA001.txt", "Variable.csv", "emotion_icon.csv", "nama_data.csv",
+                          "batch_anim.csv", "help_data.csv", "def_hist.csv", "def_saveload.csv", "def_etc.csv",
+                          "def_config.csv", "def_omake.csv", "def_title.csv", "omake_cg.csv", "omake_bgm.csv",
+                          "omake_mem.csv"})
+        EXPECT_TRUE(Built(3, t)) << t;
+    EXPECT_TRUE(fs::exists(fs::path(QM_GAME_DIR) / "Movie" / "op.mpg"));
+}
+
+TEST_F(DemoGame, JumpsAndChoicesLeadToLabelsThatExist) {
+    auto labels = AllLabels();
+    for (const Command& c : AllCommands()) {
+        std::string label, script = c.script;
+        if ((c.name == "JUMP" || c.name == "JUMP-RETURN" || c.name == "IF") && !c.args.empty()) {
+            label = c.args[0];
+            if (c.name != "IF" && c.args.size() > 1 && !c.args[1].empty()) script = c.args[1];
+        } else if ((c.name == "SEL-ADD" || c.name == "SEL-ADDR") && c.args.size() >= 3) {
+            label = c.args[1];
+            if (c.args.size() >= 4) script = c.args[2];
+        } else if (c.name == "SELMASK-ADD" && c.args.size() >= 2) {
+            label = c.args[1];
+        } else {
+            continue;
+        }
+        EXPECT_TRUE(labels[script].count(label)) << c.script << ": <" << c.name << "> to [" << label << "] in " << script;
+    }
+}
+
+TEST_F(DemoGame, EveryScriptEndsAndIsShiftJisWithCrLf) {
+    for (auto& e : fs::directory_iterator(kStage / "data03")) {
+        std::string data = Slurp(e.path());
+        ASSERT_FALSE(data.empty()) << e.path();
+        for (size_t i = 0; i < data.size(); ++i) {
+            unsigned char b = data[i];
+            if (b == '\n') {
+                ASSERT_TRUE(i > 0 && data[i - 1] == '\r') << e.path() << ": bare LF at " << i;
+            }
+            if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+                ASSERT_LT(i + 1, data.size()) << e.path();
+                unsigned char t = data[i + 1];
+                ASSERT_TRUE(t >= 0x40 && t <= 0xFC && t != 0x7F) << e.path() << ": broken character at " << i;
+                ++i;
+            }
+        }
+        if (e.path().extension() == ".txt") {
+            EXPECT_NE(data.find("\r\n#\r\n"), std::string::npos) << e.path() << " has no end line";
+        }
+    }
+}
+
+struct TableRow {
+    std::string sheet, look;
+    int x, y, sx, sy, w, h;
+};
+std::vector<TableRow> Table(const std::string& name) {
+    std::vector<TableRow> rows;
+    auto lines = Lines(Slurp(kDemo / "csv" / name));
+    for (size_t i = 1; i < lines.size() && !lines[i].empty(); ++i) {
+        auto f = Split(lines[i], ',');
+        auto label = Split(f[0], '|');
+        rows.push_back({label[0], label.size() > 1 ? label[1] : "", std::stoi(f[1]), std::stoi(f[2]),
+                        std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])});
+    }
+    return rows;
+}
+
+TEST_F(DemoGame, LayoutTablesHoldEveryRowTheScreensRead) {
+    const std::pair<const char*, size_t> tables[] = {{"help_data.csv", 52}, {"def_hist.csv", 42},
+                                                     {"def_saveload.csv", 79}, {"def_etc.csv", 8},
+                                                     {"def_config.csv", 50}, {"def_omake.csv", 48},
+                                                     {"def_title.csv", 25}};
+    for (auto& [name, count] : tables) EXPECT_EQ(Table(name).size(), count) << name;
+}
+
+TEST_F(DemoGame, LayoutPartsFitTheirPicturesWithoutOverlapping) {
+    for (const char* name : {"help_data.csv", "def_hist.csv", "def_saveload.csv", "def_etc.csv", "def_config.csv",
+                             "def_omake.csv", "def_title.csv"}) {
+        std::map<std::string, std::vector<TableRow>> bySheet;
+        for (const TableRow& r : Table(name)) {
+            if (r.sheet == "-") continue;
+            bool upper = std::none_of(r.sheet.begin(), r.sheet.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+            std::string file = r.sheet + (upper ? ".BMP" : ".bmp");
+            Size s = PictureSize(file);
+            EXPECT_TRUE(r.sx >= 0 && r.sy >= 0 && r.sx + r.w <= s.w && r.sy + r.h <= s.h)
+                << name << ": " << r.look << " at " << r.sx << "," << r.sy << " " << r.w << "x" << r.h
+                << " outside " << file << " " << s.w << "x" << s.h;
+            bySheet[file].push_back(r);
+        }
+        for (auto& [file, rows] : bySheet)
+            for (size_t i = 0; i < rows.size(); ++i)
+                for (size_t j = i + 1; j < rows.size(); ++j) {
+                    const TableRow &a = rows[i], &b = rows[j];
+                    bool same = a.sx == b.sx && a.sy == b.sy && a.w == b.w && a.h == b.h;
+                    bool overlap = a.sx < b.sx + b.w && b.sx < a.sx + a.w && a.sy < b.sy + b.h && b.sy < a.sy + a.h;
+                    EXPECT_TRUE(same || !overlap) << name << ": " << a.look << " and " << b.look << " overlap in " << file;
+                }
+    }
+    // the gallery rows point into the page pictures, not into a parts sheet
+    auto omake = Table("def_omake.csv");
+    for (int page : {1}) {
+        for (auto [first, thumb, strip] : {std::tuple{35, "ＣＧサムネイル", "ＣＧタイトル"},
+                                           std::tuple{35, "回想サムネイル", "回想タイトル"}}) {
+            Size t = PictureSize(std::string(thumb) + std::to_string(page) + ".bmp");
+            Size s = PictureSize(std::string(strip) + std::to_string(page) + ".bmp");
+            for (int k = 0; k < 6; ++k) {
+                const TableRow& a = omake[size_t(first + k)];
+                const TableRow& b = omake[size_t(first + 6 + k)];
+                EXPECT_LE(a.sx + a.w, t.w) << thumb;
+                EXPECT_LE(a.sy + a.h, t.h) << thumb;
+                EXPECT_LE(b.sx + b.w, s.w) << strip;
+                EXPECT_LE(b.sy + b.h, s.h) << strip;
+            }
+        }
+    }
+    // the message window's frame is the size of help_data row 0
+    auto help = Table("help_data.csv");
+    Size frame = PictureSize("sys_window.bmp");
+    EXPECT_EQ(frame.w, help[0].w);
+    EXPECT_EQ(frame.h, help[0].h);
+}
+
+std::map<std::string, std::string> KeyValues(const std::string& name) {
+    std::map<std::string, std::string> out;
+    for (auto line : Lines(Slurp(kDemo / "csv" / name))) {
+        line = Trim(line);
+        auto eq = line.find('=');
+        if (line.rfind("//", 0) == 0 || eq == std::string::npos) continue;
+        out.emplace(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return out;
+}
+
+TEST_F(DemoGame, TablesPointAtBuiltFilesAndRectangles) {
+    // emotion icons: number, key, picture
+    auto icons = Lines(Slurp(kDemo / "csv" / "emotion_icon.csv"));
+    for (size_t i = 1; i < icons.size() && !icons[i].empty(); ++i) {
+        EXPECT_TRUE(Built(1, Split(icons[i], ',')[2])) << icons[i];
+    }
+    // name plates: 192x32 cells inside nameparts.bmp, which also has the empty cell at (0, 160)
+    Size plates = PictureSize("nameparts.bmp");
+    EXPECT_GE(plates.h, 192);
+    for (auto& line : Lines(Slurp(kDemo / "csv" / "nama_data.csv"))) {
+        if (line.empty()) break;
+        auto f = Split(line, ',');
+        EXPECT_LE(std::stoi(f[1]) + 192, plates.w) << line;
+        EXPECT_LE(std::stoi(f[2]) + 32, plates.h) << line;
+    }
+    // batch animations: comma rows first (layer picture, overlay mask), then the frame keys
+    for (auto& line : Lines(Slurp(kDemo / "csv" / "batch_anim.csv"))) {
+        if (line.size() < 3) break;
+        for (auto& f : Split(line, ',')) EXPECT_TRUE(Built(1, f)) << line;
+    }
+    auto anim = KeyValues("batch_anim.csv");
+    for (auto& [key, value] : anim) {
+        auto count = key.find("_枚数");
+        if (count == std::string::npos) continue;
+        std::string name = key.substr(0, count);
+        for (int i = 0; i < std::stoi(value); ++i) {
+            auto frame = anim.find(name + "_" + std::to_string(i));
+            ASSERT_NE(frame, anim.end()) << name << " frame " << i;
+            EXPECT_TRUE(Built(1, Split(frame->second, ',')[0])) << frame->second;
+        }
+    }
+    // the extras catalogue
+    auto cg = KeyValues("omake_cg.csv");
+    for (int i = 0; i < std::stoi(cg["count"]); ++i) {
+        auto fields = Split(cg["cg" + std::to_string(i)], ',');
+        ASSERT_GE(fields.size(), 2u) << "cg" << i;
+        for (size_t k = 1; k < fields.size(); ++k) {
+            EXPECT_LE(fields[k].size(), 15u) << fields[k];
+            EXPECT_TRUE(Built(1, fields[k] + ".bmp")) << fields[k];
+        }
+    }
+    auto bgm = KeyValues("omake_bgm.csv");
+    for (int i = 0; i < std::stoi(bgm["count"]); ++i) {
+        EXPECT_TRUE(Built(2, bgm["bgm" + std::to_string(i)] + ".ogg")) << i;
+    }
+    auto mem = KeyValues("omake_mem.csv");
+    auto vars = Slurp(kDemo / "csv" / "Variable.csv");
+    for (int i = 0; i < std::stoi(mem["count"]); ++i) {
+        auto f = Split(mem["mem" + std::to_string(i)], ',');
+        ASSERT_EQ(f.size(), 2u);
+        EXPECT_TRUE(Built(3, f[0] + ".txt")) << f[0];
+        EXPECT_NE(vars.find("\n" + f[1] + ","), std::string::npos) << "unlock variable " << f[1];
+    }
+}
+
+TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {
+    // sprite index = kind x 3 + variant: cell width, height and frame count
+    struct Cell {
+        const char* file;
+        int w, h, frames;
+    };
+    const Cell cells[] = {{"sakura00.bmp", 48, 48, 6},    {"sakura01.bmp", 48, 48, 8},    {"sakura02.bmp", 48, 48, 8},
+                          {"midoriha00.bmp", 80, 64, 6},  {"midoriha01.bmp", 80, 80, 8},  {"midoriha02.bmp", 112, 48, 8},
+                          {"chaha00.bmp", 80, 64, 6},     {"chaha01.bmp", 80, 80, 8},     {"chaha02.bmp", 112, 48, 8}};
+    for (const Cell& c : cells) {
+        Size s = PictureSize(c.file);
+        EXPECT_GE(s.w, c.w * c.frames) << c.file;
+        EXPECT_GE(s.h, c.h) << c.file;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The opening movie: night turns to morning over the moor while the quill
+// emblem rises; MPEG-1 video with MPEG audio, as the movie players expect.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "demobuild.h"
+#include "scene_art.h"
+#include "ui_style.h"
+
+namespace demo {
+
+bool WriteMovieSound(const std::string& path, double seconds);
+
+bool BuildMovie(BuildContext& ctx, const std::string& path) {
+    const int w = 400, h = 300, fps = 25, frames = 100;
+    Canvas night(800, 600), day(800, 600);
+    PaintMoor(night, "night");
+    PaintMoor(day, "dusk");
+    const std::string raw = ctx.workDir + "/movie.rgb", wav = ctx.workDir + "/movie.wav";
+    {
+        std::ofstream out(raw, std::ios::binary | std::ios::trunc);
+        std::vector<uint8_t> row(size_t(w) * 3);
+        for (int f = 0; f < frames; ++f) {
+            float t = float(f) / (frames - 1);
+            float mix = std::clamp((t - 0.15f) / 0.6f, 0.0f, 1.0f);
+            Canvas frame(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Rgb a = night.Get(x * 2, y * 2), b = day.Get(x * 2, y * 2);
+                    frame.Set(x, y, Mix(a, b, mix), 1.0f);
+                }
+            float rise = std::clamp((t - 0.45f) / 0.4f, 0.0f, 1.0f);
+            if (rise > 0) {
+                float y0 = 150 - 40 * rise;
+                frame.RoundRect(110, y0 - 40, 180, 80, 16, Hex(0x101828), 0.6f * rise);
+                frame.RoundFrame(110, y0 - 40, 180, 80, 16, 1.5f, ink::kGold, rise);
+                frame.Line(140, y0 + 25, 190, y0 - 25, 3, ink::kPaper, rise);
+                for (int i = 0; i < 3; ++i) frame.Rect(200, y0 - 18 + i * 14, 70.0f - i * 16, 4, ink::kGold, rise);
+            }
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    Rgb c = frame.Get(x, y);
+                    row[x * 3] = uint8_t(std::lround(c.r));
+                    row[x * 3 + 1] = uint8_t(std::lround(c.g));
+                    row[x * 3 + 2] = uint8_t(std::lround(c.b));
+                }
+                out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+            }
+        }
+    }
+    if (!WriteMovieSound(wav, double(frames) / fps)) return false;
+    char size[32], rate[16];
+    std::snprintf(size, sizeof size, "%dx%d", w, h);
+    std::snprintf(rate, sizeof rate, "%d", fps);
+    int rc = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+                         "-pix_fmt", "rgb24", "-s", size, "-r", rate, "-i", raw, "-i", wav, "-vf",
+                         "scale=800:600:flags=bicubic", "-pix_fmt", "yuv420p", "-c:v", "mpeg1video", "-b:v", "1500k",
+                         "-c:a", "mp2", "-b:a", "128k", "-ar", "44100", "-threads", "1", "-map_metadata", "-1",
+                         "-fflags", "+bitexact", "-flags", "+bitexact", "-f", "mpeg", path});
+    std::remove(raw.c_str());
+    if (rc != 0) {
+        std::fprintf(stderr, "demobuild: ffmpeg could not make the movie\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace demo
