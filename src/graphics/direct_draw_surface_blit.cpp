@@ -5,7 +5,7 @@
 #include "graphics/blend_rows.h"
 #include "graphics/clip.h"
 #include "graphics/direct_draw_surface.h"
-#include "graphics/draw_log.h"
+#include "engine/error_log.h"
 #include "graphics/mmx.h"
 #include "platform/gdi.h"
 
@@ -82,7 +82,7 @@ int32_t CDirectDrawSurface::InnerAlphaBlt(int32_t dx, int32_t dy, int32_t w, int
     if (!lock.Ok()) return DRAW_NOT_DONE;
     uint32_t f = m_dwPixelFormat;
     if (f != 555 && f != 565 && f != 888 && f != 8888) {
-        DrawLog(g_bMMX ? "CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…"
+        g_ErrorLog.Printf(g_bMMX ? "CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…"
                        : "CDirectDrawSurface::InnerAlphaBlt(MMX off)で謎のピクセルフォーマットが…");
         return DRAW_OK;
     }

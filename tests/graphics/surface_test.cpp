@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphics/direct_draw_manager.h"
-#include "graphics/draw_log.h"
+#include "engine/error_log.h"
 #include "graphics_fixture.h"
 #include "support/bmp_writer.h"
 
@@ -220,7 +220,7 @@ TEST(Manager, GdiOnlyAndFailedDevice) {
 
     DDTestFail(DDTestOp::Create, DDERR_NODIRECTDRAWHW);
     EXPECT_EQ(DDERR_NODIRECTDRAWHW, g_DirectDrawManager.Init(nullptr, 0, 0));
-    EXPECT_EQ("DDERR_NODIRECTDRAWHW", DrawLogLast());
+    EXPECT_EQ("DDERR_NODIRECTDRAWHW", g_ErrorLog.GetLastMessage());
     EXPECT_EQ(nullptr, g_DirectDrawManager.GetDirectDraw());
     DDTestReset();
     CDirectDrawManager::ClearSurfaces();
@@ -262,7 +262,7 @@ TEST_F(InTempDir, RestoreLostRecreatesOnlyWhatCannotBeRestored) {
     g_DirectDrawManager.RestoreLost();
     EXPECT_EQ(pixels, work.Lock()) << "a restored surface keeps its memory";
     EXPECT_EQ(0xFFFFFFu, Raw(work, 0, 0) & 0xFFFFFF);
-    EXPECT_EQ("check surface lost", DrawLogLast());
+    EXPECT_EQ("check surface lost", g_ErrorLog.GetLastMessage());
     // With the primary moved to the end, the picture is restored first; its
     // restore fails, so it is read again from its file.
     picture.FillRect(0, 0, 5, 2, 0, 0, 0);
@@ -281,10 +281,10 @@ TEST_F(InTempDir, RestoreLostRecreatesOnlyWhatCannotBeRestored) {
 
 TEST(Manager, NothingToReloadWithoutAFormat) {
     EXPECT_EQ(1, g_DirectDrawManager.Init(nullptr, 0, 1));
-    DrawLog("marker");
+    g_ErrorLog.Printf("marker");
     g_DirectDrawManager.Reload();
     g_DirectDrawManager.RestoreLost();
-    EXPECT_EQ("marker", DrawLogLast());
+    EXPECT_EQ("marker", g_ErrorLog.GetLastMessage());
 }
 
 }  // namespace
