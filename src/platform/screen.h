@@ -14,8 +14,6 @@
 
 #include "platform/win_types.h"
 
-struct SDL_Renderer;
-
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 
@@ -51,21 +49,26 @@ void ScreenGetDesktopSize(int* w, int* h);
 void ScreenSetMenuBarShown(bool shown);
 bool ScreenIsMenuBarShown();
 
-// The window the picture is shown in (the window layer's SDL window); null
-// detaches. Until one is attached the presenter only keeps the picture.
-struct SDL_Window;
-void ScreenAttachWindow(SDL_Window* window);
+// The window the picture is shown in; null detaches (before the window
+// goes). Until one is attached the presenter only keeps the picture.
+void ScreenAttachWindow(HWND window);
 
-// The menu-bar code draws the bar through this hook, into the rectangle it
-// is given (window coordinates of the renderer), after the picture.
-using ScreenMenuBarPainter = std::function<void(SDL_Renderer* renderer, int x, int y, int w, int h)>;
+// The menu-bar code draws the bar (and its open drop-downs, which may cover
+// the picture) into the shown frame through this hook, after the picture:
+// frame rows are `pitch` bytes apart, 0x00RRGGBB, `height` rows; the bar's
+// top row is barTop (the frame's row 0). It returns the rectangle it drew.
+using ScreenMenuBarPainter =
+    std::function<RECT(uint32_t* frame, int width, int height, int pitch, int barTop)>;
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter);
-// The height of the bar above the picture in a window (0 until the window
-// layer reports it).
-void ScreenSetMenuBarHeight(int height);
+// The bar changed (hover, a drop-down opened or closed): shows the frame
+// again with the bar repainted, without waiting for the next picture.
+void ScreenRefresh();
 
-// Capture: exactly the picture last presented.
+// Capture: exactly the picture last presented (the client area).
 ScreenCapture ScreenCapturePresented();
+// The whole shown frame: the bar above the picture in a window, the picture
+// with the bar over its top rows in full screen.
+ScreenCapture ScreenCaptureFrame();
 // Called after every present with the presented picture, 0x00RRGGBB rows
 // top-down (the scenario runner keeps frames through it).
 using ScreenPresentHook = std::function<void(const uint32_t* pixels, int width, int height)>;
