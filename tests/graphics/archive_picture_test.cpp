@@ -9,6 +9,7 @@
 #include "engine/format_keys.h"
 #include "exm_writer.h"
 #include "graphics_fixture.h"
+#include "platform/codepage.h"
 #include "support/bmp_writer.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(PictureArchive, MissingAndRefusedPictures) {
     EXPECT_EQ(1, d.Read("none.bmp", &m_archive));
     EXPECT_STREQ("none", d.GetName());
     EXPECT_EQ(3, d.Read("mono.bmp", &m_archive));
-    EXPECT_EQ("CDIB::Readで無効なフォーマットのファイル mono.bmp", g_ErrorLog.GetLastMessage());
+    EXPECT_EQ(std::string(SJ("CDIB::Readで無効なフォーマットのファイル ")) + "mono.bmp", g_ErrorLog.GetLastMessage());
     EXPECT_EQ(nullptr, d.m_pBits);
     EXPECT_STREQ("none", d.GetName());
     CAlphaMask m;
