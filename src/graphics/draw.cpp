@@ -35,7 +35,7 @@ const char* DisplayMessageName(UINT message) {
 
 // The main window's receiver list, found through its window object.
 CMsgReceiverList* ReceiversOf(HWND window) {
-    auto* object = static_cast<CTWLWindow*>(GetPropA(window, "TWL_CLASS"));
+    auto* object = reinterpret_cast<CTWLWindow*>(GetPropA(window, "TWL_CLASS"));
     return object ? object->GetReceivers() : nullptr;
 }
 
