@@ -9,11 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/archive.h"
+#include "game/csv_readers.h"
+#include "game/emotion_icon_table.h"
+#include "game/layout_table.h"
+#include "game/script_tokens.h"
+#include "game/variable.h"
+#include "engine/format_keys.h"
+#include "platform/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -66,29 +76,38 @@ std::string Trim(std::string s) {
     return s;
 }
 
-// Archive folders of the staged build: 1 pictures, 2 sounds, 3 scripts and tables.
-bool Built(int archive, const std::string& name) {
-    static std::map<int, std::set<std::string>> names;
-    if (!names.count(archive)) {
-        auto& set = names[archive];
-        fs::path dir = kStage / ("data0" + std::to_string(archive));
-        if (fs::exists(dir))
-            for (auto& e : fs::directory_iterator(dir)) {
-                std::string n = e.path().filename().string();
-                std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-                set.insert(n);
-            }
+// The game's three archives, opened as the game opens them.
+CArchive* Archive(int n) {
+    static std::map<int, std::unique_ptr<CArchive>> archives;
+    auto& a = archives[n];
+    if (!a) {
+        a = std::make_unique<CArchive>();
+        a->SetKey(kArchiveDirectoryKey);
+        const std::string path = (fs::path(QM_GAME_DIR) / ("data0" + std::to_string(n) + ".exm")).string();
+        if (!a->Open(path.c_str())) ADD_FAILURE() << "cannot open " << path;
     }
-    std::string n = name;
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-    return names[archive].count(n) > 0;
+    return a.get();
+}
+
+// Archive 1 pictures, 2 sounds, 3 scripts and tables; names are UTF-8 here.
+bool Built(int archive, const std::string& name) {
+    return Archive(archive)->Find(QmUtf8ToSjis(name).c_str()) != nullptr;
+}
+
+std::string ReadBuilt(int archive, const std::string& name) {
+    const std::string sjis = QmUtf8ToSjis(name);
+    DWORD size = 0;
+    if (!Archive(archive)->GetSize(sjis.c_str(), &size) || size == 0) return {};
+    std::string data(size, '\0');
+    if (!Archive(archive)->Read(sjis.c_str(), data.data())) return {};
+    return data;
 }
 
 struct Size {
     int w = 0, h = 0;
 };
 Size PictureSize(const std::string& name) {
-    std::string data = Slurp(kStage / "data01" / name);
+    std::string data = ReadBuilt(1, name);
     if (data.size() < 54) return {};
     auto i32 = [&](size_t at) {
         return int32_t(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8 | uint8_t(data[at + 2]) << 16 |
@@ -100,7 +119,8 @@ Size PictureSize(const std::string& name) {
 class DemoGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kStage / "data03")) GTEST_SKIP() << "the demo game is not built in this configuration";
+        if (!fs::exists(fs::path(QM_GAME_DIR) / "data03.exm"))
+            GTEST_SKIP() << "the demo game is not built in this configuration";
     }
 };
 
@@ -238,7 +258,7 @@ TEST_F(DemoGame, JumpsAndChoicesLeadToLabelsThatExist) {
 
 TEST_F(DemoGame, EveryScriptEndsAndIsShiftJisWithCrLf) {
     for (auto& e : fs::directory_iterator(kStage / "data03")) {
-        std::string data = Slurp(e.path());
+        std::string data = ReadBuilt(3, e.path().filename().string());
         ASSERT_FALSE(data.empty()) << e.path();
         for (size_t i = 0; i < data.size(); ++i) {
             unsigned char b = data[i];
@@ -256,6 +276,21 @@ TEST_F(DemoGame, EveryScriptEndsAndIsShiftJisWithCrLf) {
             EXPECT_NE(data.find("\r\n#\r\n"), std::string::npos) << e.path() << " has no end line";
         }
     }
+}
+
+TEST_F(DemoGame, ArchivesHoldEveryBuiltFileByteForByte) {
+    for (int archive = 1; archive <= 3; ++archive) {
+        size_t files = 0;
+        for (auto& e : fs::directory_iterator(kStage / ("data0" + std::to_string(archive)))) {
+            ++files;
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(ReadBuilt(archive, name), Slurp(e.path())) << name;
+            EXPECT_LT(QmUtf8ToSjis(name).size(), 32u) << name << " does not fit a directory record";
+        }
+        EXPECT_EQ(Archive(archive)->GetCount(), files);
+    }
+    EXPECT_TRUE(Archive(1)->IsCompressed());
+    EXPECT_FALSE(Archive(2)->IsCompressed());
 }
 
 struct TableRow {
@@ -393,6 +428,72 @@ TEST_F(DemoGame, TablesPointAtBuiltFilesAndRectangles) {
         EXPECT_TRUE(Built(3, f[0] + ".txt")) << f[0];
         EXPECT_NE(vars.find("\n" + f[1] + ","), std::string::npos) << "unlock variable " << f[1];
     }
+}
+
+TEST_F(DemoGame, ScriptsAndTablesReadWithTheGamesOwnReaders) {
+    // scripts: every command survives the split whole, as one stored line
+    static const std::regex command("<[^>]*>"), label("^\\[[^\\]]+\\]");
+    for (auto& e : fs::directory_iterator(kDemo / "script")) {
+        const std::string name = e.path().filename().string();
+        size_t commands = 0, labels = 0;
+        for (auto& line : Lines(Slurp(e.path()))) {
+            if (line.rfind("//", 0) == 0) continue;
+            commands += size_t(std::distance(std::sregex_iterator(line.begin(), line.end(), command), std::sregex_iterator()));
+            labels += std::regex_search(line, label);
+        }
+        CScriptTokens tokens;
+        std::string text = ReadBuilt(3, name);
+        ASSERT_EQ(tokens.Tokenize(text.c_str()), 1) << name;
+        size_t stored = 0;
+        std::string line;
+        int32_t source = 0;
+        for (int i = 0; tokens.GetLines().GetAt(i, line, source); ++i) {
+            EXPECT_LE(line.size(), 511u) << name << ":" << source;
+            if (line.empty() || line[0] != '<') continue;
+            EXPECT_EQ(line.back(), '>') << name << ":" << source << " " << line;
+            ++stored;
+        }
+        EXPECT_EQ(stored, commands) << name;
+        size_t stored_labels = 0;
+        for (int i = 0; tokens.GetLabels().GetAt(i, line, source); ++i) ++stored_labels;
+        EXPECT_EQ(stored_labels, labels) << name;
+    }
+    // layout tables: the game's reader sees the rows written in the sources
+    for (auto& [name, count] : std::vector<std::pair<std::string, int>>{
+             {"help_data.csv", 52}, {"def_hist.csv", 42}, {"def_saveload.csv", 79}, {"def_etc.csv", 8},
+             {"def_config.csv", 50}, {"def_omake.csv", 48}, {"def_title.csv", 25}}) {
+        std::vector<LayoutRect> rows(size_t(count), LayoutRect{-1, -1, -1, -1, -1, -1});
+        std::string data = ReadBuilt(3, name);
+        ParseLayoutCsv(rows.data(), count, data.data(), data.size());
+        auto want = Table(name);
+        for (int i = 0; i < count; ++i) {
+            const TableRow& w = want[size_t(i)];
+            const LayoutRect& r = rows[size_t(i)];
+            EXPECT_TRUE(r.x == w.x && r.y == w.y && r.srcX == w.sx && r.srcY == w.sy && r.width == w.w &&
+                        r.height == w.h)
+                << name << " row " << i;
+        }
+    }
+    std::string data = ReadBuilt(3, "Variable.csv");
+    CVariable vars;
+    EXPECT_EQ(ParseVariableCsv(vars, data.data(), data.size()), VariableCsvResult::kOk);
+    EXPECT_EQ(vars.GetCount(), int(Lines(Slurp(kDemo / "csv" / "Variable.csv")).size()) - 1);
+    EXPECT_EQ(vars.Get(QmUtf8ToSjis("日付").c_str()), 903);
+    EXPECT_EQ(vars.Get("g_clear_flg"), 0);
+    data = ReadBuilt(3, "emotion_icon.csv");
+    CEmotionIconTable icons;
+    ParseEmotionIconCsv(icons, data.data(), data.size());
+    EXPECT_EQ(icons.GetCount(), 5);
+    EXPECT_EQ(icons.Find("note"), 1);
+    data = ReadBuilt(3, "batch_anim.csv");
+    BatchAnimRow anim[365];
+    EXPECT_EQ(ParseBatchAnimCsv(anim, 365, data.data(), data.size()), 1);
+    EXPECT_STREQ(anim[0].value, "mask_glow.bmp");
+    data = ReadBuilt(3, "nama_data.csv");
+    NamePlateRow plates[100];
+    ASSERT_EQ(ParseNamePlateCsv(plates, 100, data.data(), data.size()), 4);
+    EXPECT_EQ(std::string(plates[1].name), QmUtf8ToSjis("千景"));
+    EXPECT_EQ(plates[1].srcX, 192);
 }
 
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {

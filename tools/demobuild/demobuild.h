@@ -59,6 +59,9 @@ bool BuildMovie(BuildContext& ctx, const std::string& path);
 // Scripts and tables: UTF-8 with LF in demo/, CP932 with CR LF in the game.
 bool BuildTexts(BuildContext& ctx);
 
+// Writes data01.exm, data02.exm and data03.exm into the game directory.
+bool PackArchives(BuildContext& ctx, const std::string& gameDir);
+
 // Converts UTF-8 to CP932 with the iconv program; false on failure.
 bool ToCp932(const std::string& workDir, const std::string& utf8, std::string* out);
 // Runs a program without a shell; stdin/stdout from/to files when given.

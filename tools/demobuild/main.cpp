@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demobuild: cannot write %s\n", stage.c_str());
         return 1;
     }
+    if (!PackArchives(ctx, game.string())) return 1;
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("demobuild: %zu pictures, %zu sounds, %zu scripts and tables in %.1f s\n", ctx.data.pictures.size(),
                 ctx.data.sounds.size(), ctx.data.scripts.size(), secs);

@@ -6,6 +6,7 @@
 
 #include "demobuild.h"
 #include "scene_art.h"
+#include "text.h"
 #include "ui_style.h"
 
 namespace demo {
@@ -36,7 +37,8 @@ bool BuildMovie(BuildContext& ctx, const std::string& path) {
                 frame.RoundRect(110, y0 - 40, 180, 80, 16, Hex(0x101828), 0.6f * rise);
                 frame.RoundFrame(110, y0 - 40, 180, 80, 16, 1.5f, ink::kGold, rise);
                 frame.Line(140, y0 + 25, 190, y0 - 25, 3, ink::kPaper, rise);
-                for (int i = 0; i < 3; ++i) frame.Rect(200, y0 - 18 + i * 14, 70.0f - i * 16, 4, ink::kGold, rise);
+                DrawText(frame, "霧の郵便局", 200, y0 - 22, 20, ink::kPaper, rise, Align::kLeft, true);
+                DrawText(frame, "Quillmoor", 202, y0 + 4, 12, ink::kGold, rise);
             }
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {

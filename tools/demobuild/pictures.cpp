@@ -1,11 +1,14 @@
 // Picture recipes: each line of demo/pictures.txt names a picture, a kind and
 // its arguments; this file turns a kind into a painter.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <cstdio>
 #include <sstream>
 
 #include "demobuild.h"
 #include "scene_art.h"
+#include "text.h"
 #include "ui_style.h"
 
 namespace demo {
@@ -67,17 +70,22 @@ void SliderGrooves(BuildContext& ctx, Canvas& c) {
         float y = r.y + r.h / 2.0f, x0 = r.x + r.w / 2.0f, x1 = x0 + 200;
         c.RoundRect(r.x - 160.0f, r.y - 4.0f, 150, r.h + 8.0f, 8, Hex(0x2A3A62), 0.9f);
         c.Circle(r.x - 144.0f, y, 5, ink::kGold);
+        if (rows[i] + 3 < int(cfg.size())) DrawText(c, cfg[rows[i] + 3].text, r.x - 132.0f, y - 8, 16, ink::kPaper);
         c.RoundRect(x0 - 4, y - 3, x1 - x0 + 8, 6, 3, Hex(0x0C1222));
         c.RoundFrame(x0 - 4, y - 3, x1 - x0 + 8, 6, 3, 1, ink::kMist, 0.6f);
         for (int k = 0; k < steps[i]; ++k) c.Rect(x0 + k * 200.0f / (steps[i] - 1) - 1, y - 9, 2, 18, ink::kMist, 0.7f);
         if (steps[i] == 0)
             for (int k = 0; k <= 10; ++k) c.Rect(x0 + k * 20.0f - 0.5f, y + 6, 1, k % 5 ? 4 : 8, ink::kMist, 0.6f);
     }
+    const char* labels[2] = {"未読の文章", "画面"};
+    int k = 0;
     for (int row : {30, 40}) {
+        const char* label = labels[k++];
         if (row >= int(cfg.size())) continue;
         const LayoutRow& r = cfg[row];
         c.RoundRect(r.x - 160.0f, r.y - 4.0f, 150, r.h + 8.0f, 8, Hex(0x2A3A62), 0.9f);
         c.Circle(r.x - 144.0f, r.y + r.h / 2.0f, 5, ink::kGold);
+        DrawText(c, label, r.x - 132.0f, r.y + r.h / 2.0f - 8, 16, ink::kPaper);
     }
 }
 
@@ -96,7 +104,9 @@ bool Screen(BuildContext& ctx, Canvas& c, const Recipe& r) {
             c.Line(x, y, x + 30, y + 6, 4, ink::kPaper, 0.9f);
             c.Line(x, y, x - 6, y - 30, 4, ink::kPaper, 0.9f);
         }
-        for (int i = 0; i < 3; ++i) c.Rect(230, 100.0f + i * 34, 220.0f - i * 50, 8, accent, 0.85f);
+        DrawText(c, "霧の郵便局", 226, 86, 44, ink::kPaper, 1.0f, Align::kLeft, true);
+        c.Rect(228, 146, 230, 2, accent, 0.85f);
+        DrawText(c, "Quillmoor", 230, 156, 24, accent);
         // the column the buttons stand in
         c.RoundRect(540, 286, 240, 300, 18, Hex(0x101828), 0.45f);
         return true;
@@ -111,6 +121,7 @@ bool Screen(BuildContext& ctx, Canvas& c, const Recipe& r) {
         c.Rect(0, 0, 800, 50, Hex(0x101828));
         c.Rect(0, 50, 800, 2, accent);
         PaintIcon(c, "log", 36, 25, 26, accent);
+        DrawText(c, "バックログ", 62, 13, 24, ink::kPaper, 1.0f, Align::kLeft, true);
         return true;
     }
     if (style == "save" || style == "load" || style == "config") {
@@ -118,6 +129,8 @@ bool Screen(BuildContext& ctx, Canvas& c, const Recipe& r) {
         const auto& sl = Table(ctx, "def_saveload.csv");
         int tabRow = style == "save" ? 6 : style == "load" ? 2 : 72;
         if (tabRow < int(sl.size())) ActiveTab(c, sl[tabRow], "tab-" + style);
+        const char* title = style == "save" ? "セーブ" : style == "load" ? "ロード" : "設定";
+        DrawText(c, title, 772, 70, 22, accent, 0.9f, Align::kRight, true);
         if (style == "config") {
             c.RoundRect(40, 90, 720, 480, 16, Hex(0x101828), 0.6f);
             SliderGrooves(ctx, c);
@@ -130,17 +143,20 @@ bool Screen(BuildContext& ctx, Canvas& c, const Recipe& r) {
     if (style == "gallery" || style == "memory") {
         ScreenBase(c, accent);
         PaintIcon(c, style == "gallery" ? "gallery" : "memory", 52, 32, 34, accent);
+        DrawText(c, style == "gallery" ? "ＣＧ鑑賞" : "回想", 84, 18, 26, ink::kPaper, 1.0f, Align::kLeft, true);
         c.RoundRect(40, 76, 720, 450, 16, Hex(0x101828), 0.5f);
         return true;
     }
     if (style == "sound") {
         ScreenBase(c, accent);
+        DrawText(c, "音楽鑑賞", 772, 70, 22, accent, 0.9f, Align::kRight, true);
         c.RoundRect(4, 6, 412, 470, 12, Hex(0x101828), 0.6f);
         c.RoundRect(424, 220, 150, 210, 12, Hex(0x101828), 0.6f);
         return true;
     }
     if (style == "omake") {
         ScreenBase(c, accent);
+        DrawText(c, r.Get("title", "おまけ"), 24, 18, 26, ink::kPaper, 1.0f, Align::kLeft, true);
         c.RoundRect(12, 62, 540, 420, 14, Hex(0x101828), 0.55f);
         c.Rect(0, 512, 800, 88, Hex(0x101828), 0.8f);
         return true;
@@ -174,15 +190,20 @@ bool Window(Canvas& c, const std::string& style) {
     return true;
 }
 
-void Plates(Canvas& c) {
-    // one 192x32 plate per speaker; the cell at (0, 160) stays empty
+void Plates(BuildContext& ctx, Canvas& c) {
+    // one 192x32 plate per speaker of nama_data.csv; the cell at (0, 160) stays empty
     const Rgb colours[4] = {ink::kRose, ink::kSage, ink::kGold, ink::kGrey};
-    for (int i = 0; i < 4; ++i) {
-        float x = float(192 * (i % 2)), y = float(32 * (i / 2));
+    int i = 0;
+    std::ifstream in(ctx.demoDir + "/csv/nama_data.csv");
+    for (std::string line; std::getline(in, line) && !line.empty(); ++i) {
+        auto f = Split(line, ',');
+        if (f.size() < 3) break;
+        float x = float(std::atoi(f[1].c_str())), y = float(std::atoi(f[2].c_str()));
+        Rgb col = colours[i % 4];
         c.RoundRect(x + 2, y + 2, 188, 28, 12, Hex(0x14203A), 0.9f);
-        c.RoundFrame(x + 2, y + 2, 188, 28, 12, 1.5f, colours[i]);
-        c.Circle(x + 18, y + 16, 6, colours[i]);
-        c.Rect(x + 32, y + 15, 140, 2, colours[i], 0.5f);
+        c.RoundFrame(x + 2, y + 2, 188, 28, 12, 1.5f, col);
+        c.Circle(x + 18, y + 16, 6, col);
+        DrawText(c, f[0], x + 34, y + 7, 18, ink::kPaper, 1.0f, Align::kLeft, true);
     }
 }
 
@@ -257,7 +278,10 @@ bool Strips(Canvas& c, const Recipe& r) {
         float y = float(k * ch);
         c.RoundRect(1, y + 2, cw - 2.0f, ch - 4.0f, 6, Hex(0x14203A), 0.95f);
         c.RoundFrame(1, y + 2, cw - 2.0f, ch - 4.0f, 6, 1, accent);
-        for (int i = 0; i <= k; ++i) c.Circle(12.0f + i * 10, y + ch / 2.0f, 3, accent);
+        c.Circle(12.0f, y + ch / 2.0f, 3, accent);
+        auto titles = Split(r.Get("titles"), ',');
+        std::string t = k < int(titles.size()) ? titles[size_t(k)] : "No." + std::to_string(k + 1);
+        DrawText(c, t, 24, y + ch / 2.0f - 7, 14, ink::kPaper);
     }
     return true;
 }
@@ -402,7 +426,7 @@ bool BuildPicture(BuildContext& ctx, const Recipe& r) {
         alpha = true;
     } else if (k == "plates") {
         *c = Canvas(w, h, Hex(0x14203A), 0.0f);
-        Plates(*c);
+        Plates(ctx, *c);
         alpha = true;
     } else if (k == "screen") {
         ok = Screen(ctx, *c, r);

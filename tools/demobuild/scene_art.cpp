@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "demobuild.h"
+#include "text.h"
 #include "ui_style.h"
 
 namespace demo {
@@ -153,6 +154,10 @@ void PaintMap(Canvas& c) {
         c.Polygon({{x, y + 30}, {x + 16, y}, {x + 32, y + 30}}, Hex(0x4E7A4A));
     }
     for (int i = 0; i < 4; ++i) c.Line(480.0f + i * 40, 450, 500.0f + i * 40, 440, 3, Hex(0x4E6A8A));
+    const char* names[3] = {"丘の道", "森の道", "浜の道"};
+    for (int i = 0; i < 3; ++i)
+        DrawText(c, names[i], kMapRegions[i].cx, kMapRegions[i].cy + kMapRegions[i].ry - 34, 20, Hex(0x4A3A2A), 1.0f,
+                 Align::kCentre, true);
     // the lighthouse the three roads lead to
     c.Circle(700, 320, 14, ink::kRose);
     c.Circle(700, 320, 6, ink::kPaper);

@@ -1,5 +1,7 @@
 #include "ui_style.h"
 
+#include "text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,20 @@ namespace demo {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+
+// Captions of the buttons wide enough to carry one beside their icon.
+const char* Caption(const std::string& icon) {
+    static const std::pair<const char*, const char*> kCaptions[] = {
+        {"start", "はじめから"}, {"continue", "つづきから"}, {"config", "設定"},  {"gallery", "ＣＧ鑑賞"},
+        {"memory", "回想"},     {"exit", "終了"},           {"title", "タイトルへ"}, {"tab-memory", "回想へ"},
+        {"tab-cg", "ＣＧへ"},   {"tab-save", "セーブ"},      {"tab-load", "ロード"}, {"tab-config", "設定"},
+        {"save", "セーブ"},     {"load", "ロード"},          {"delete", "削除"},    {"protect", "保護"},
+        {"yes", "はい"},        {"no", "いいえ"},            {"close", "閉じる"},   {"off", "しない"},
+        {"on", "する"},         {"window", "ウィンドウ"},     {"full", "全画面"}};
+    for (auto& [k, v] : kCaptions)
+        if (icon == k) return v;
+    return nullptr;
+}
 
 void Triangle(Canvas& c, float cx, float cy, float s, float dir, Rgb col, float a) {
     // dir: 0 right, 1 down, 2 left, 3 up
@@ -130,7 +146,15 @@ bool PaintPart(Canvas& c, const std::string& look, const std::string& text, floa
         c.RoundRect(x + 1, y + 1, w - 2, h - 2, r, fill, alpha);
         c.VGradient(x + 4, y + 3, w - 8, (h - 6) / 2, Scale(fill, 1.25f), fill, 3, 0.35f * alpha);
         c.RoundFrame(x + 1, y + 1, w - 2, h - 2, r, 1.5f, border, alpha);
-        PaintIcon(c, text, cx, cy + lift, icon, glyph, alpha);
+        const char* caption = Caption(text);
+        if (caption && w >= 90 && h >= 26) {
+            float size = std::min(h * 0.5f, 20.0f);
+            PaintIcon(c, text, x + h * 0.6f, cy + lift, size, glyph, alpha);
+            DrawText(c, caption, x + h * 0.6f + size * 0.8f + (w - h * 0.6f - size * 0.8f) / 2, cy - size / 2 + lift,
+                     int(size), glyph, alpha, Align::kCentre);
+        } else {
+            PaintIcon(c, text, cx, cy + lift, icon, glyph, alpha);
+        }
     };
     if (look == "btn-n") {
         button(kDeep, Mix(kMist, kDeep, 0.4f), kMist, 0, 0.88f);
@@ -147,10 +171,8 @@ bool PaintPart(Canvas& c, const std::string& look, const std::string& text, floa
         c.RoundRect(x + 1, y + 1, w - 2, h - 2, 6, kPaper, 0.94f);
         c.RoundFrame(x + 1, y + 1, w - 2, h - 2, 6, 1.2f, kGold, 1.0f);
         c.Circle(x + h / 2 + 2, cy, h * 0.18f, kGold, 1.0f);
-        // the caption is written over this strip once the text layer is used here
-        for (int i = 0; i < 3; ++i)
-            c.Line(x + h + 6 + i * (w - h - 16) / 3.0f, cy, x + h + (i + 1) * (w - h - 16) / 3.0f - 4, cy, 2.0f,
-                   Mix(kPaper, kDeep, 0.35f), 0.8f);
+        float size = std::min(h * 0.62f, 16.0f);
+        DrawText(c, text, x + h + 2, cy - size / 2, int(size), kDeep, 1.0f);
     } else if (look.rfind("knob-", 0) == 0) {
         Rgb face = look == "knob-h" ? kGold : look == "knob-p" ? Scale(kGold, 0.8f) : look == "knob-d" ? kGrey : kMist;
         c.RoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) / 2 - 1, face, 1.0f);
@@ -197,6 +219,7 @@ bool PaintPart(Canvas& c, const std::string& look, const std::string& text, floa
         c.Circle(x + 26, y + 22, 9, kGold, 1.0f);
         c.Rect(x + 24.5f, y + 15, 3, 9, kPaper, 1.0f);
         c.Circle(x + 26, y + 27, 1.6f, kPaper, 1.0f);
+        DrawText(c, "確認", x + 44, y + 13, 18, kDeep, 1.0f, Align::kLeft, true);
     } else if (look.rfind("voice-", 0) == 0) {
         if (look == "voice-mark") {
             c.Ring(cx, cy, std::min(w, h) / 2 - 1, 2.0f, kGold, 1.0f);

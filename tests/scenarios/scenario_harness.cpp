@@ -1,0 +1,112 @@
+#include "scenario_harness.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/scenario.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+bool CapturedFrame::Near(int x, int y, uint32_t rgb, int tolerance) const {
+    uint32_t p = At(x, y);
+    for (int shift : {16, 8, 0}) {
+        int a = int((p >> shift) & 0xFF), b = int((rgb >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance) return false;
+    }
+    return true;
+}
+
+int CapturedFrame::CountBright(int x, int y, int w, int h, int level) const {
+    int n = 0;
+    for (int yy = y; yy < y + h && yy < height; ++yy)
+        for (int xx = x; xx < x + w && xx < width; ++xx) {
+            uint32_t p = At(xx, yy);
+            if (int((p >> 16) & 0xFF) >= level && int((p >> 8) & 0xFF) >= level && int(p & 0xFF) >= level) ++n;
+        }
+    return n;
+}
+
+CapturedFrame ScenarioResult::Frame(const std::string& captureName) const {
+    CapturedFrame f;
+    if (!QmReadPng((gameDir / "captures" / captureName).string(), &f.pixels, &f.width, &f.height)) f = {};
+    return f;
+}
+
+ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds) {
+    ScenarioResult r;
+    const fs::path source = QM_GAME_DIR;
+    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(r.gameDir);
+    fs::create_directories(r.gameDir / "captures");
+    for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);
+    for (const char* linked : {"data01.exm", "data02.exm", "data03.exm", "Movie"})
+        if (fs::exists(source / linked)) fs::create_symlink(source / linked, r.gameDir / linked);
+    const fs::path script = r.gameDir / "captures" / "steps.txt", logPath = r.gameDir / "captures" / "steps.log";
+    std::ofstream(script) << steps;
+    const fs::path outPath = r.gameDir / "captures" / "output.txt";
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+            continue;
+        env.push_back(v);
+    }
+    env.push_back("QM_SCENARIO=" + script.string());
+    env.push_back("QM_SCENARIO_OUT=" + (r.gameDir / "captures").string());
+    env.push_back("QM_SCENARIO_LOG=" + logPath.string());
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string binary = QM_GAME_BINARY;
+    char* argv[] = {binary.data(), nullptr};
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(r.gameDir.c_str()) != 0) _exit(126);
+        FILE* out = std::freopen(outPath.c_str(), "w", stdout);
+        if (!out || dup2(fileno(stdout), 2) < 0) _exit(126);
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (true) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!r.timedOut) r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.output = Slurp(outPath);
+    r.started = fs::exists(logPath);
+    r.log = Slurp(logPath);
+    return r;
+}

@@ -1,0 +1,37 @@
+// Plays the real game binary on a copy of the demo game directory, driven by a
+// scenario script (see src/platform/scenario.h), and collects what it left:
+// exit status, output, the runner's log, captured frames and written files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CapturedFrame {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    bool Valid() const { return width > 0 && height > 0; }
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+    // Whether the pixel is within tolerance of the colour in every channel.
+    bool Near(int x, int y, uint32_t rgb, int tolerance) const;
+    // Pixels of the rectangle whose every channel is at least `level`.
+    int CountBright(int x, int y, int w, int h, int level) const;
+};
+
+struct ScenarioResult {
+    bool started = false;  // the game ran the scenario (its log exists)
+    bool timedOut = false;
+    int exitCode = -1;
+    std::string output;  // the game's stdout and stderr
+    std::string log;     // the runner's log
+    std::filesystem::path gameDir;
+
+    CapturedFrame Frame(const std::string& captureName) const;
+    bool HasFile(const std::string& relative) const { return std::filesystem::exists(gameDir / relative); }
+    bool LogHas(const std::string& text) const { return log.find(text) != std::string::npos; }
+};
+
+// Runs the game in a fresh copy of the game directory (archives and movie are
+// linked, the writable folders empty) until it exits or the time is up.
+ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds = 120);
