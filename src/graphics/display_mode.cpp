@@ -1,7 +1,5 @@
 #include "graphics/display_mode.h"
 
-#if __has_include("engine/twl_window.h")
-
 #include "engine/error_log.h"
 #include "platform/screen.h"
 #include "platform/user32.h"
@@ -94,4 +92,3 @@ LRESULT CDisplayMode::WndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) 
     return 0;
 }
 
-#endif

@@ -1,8 +1,5 @@
 #include "graphics/draw.h"
 
-// Until the window layer is on main the display only links, presenting nothing.
-#if __has_include("engine/twl_window.h")
-
 #include "engine/error_log.h"
 #include "engine/twl_window.h"
 #include "platform/codepage.h"
@@ -261,9 +258,3 @@ LRESULT CDraw::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return 0;
 }
 
-#else
-
-CDraw* CDraw::s_pDisplay = nullptr;
-void CDraw::Flip() {}
-
-#endif

@@ -1,6 +1,5 @@
 // The presenter over an SDL renderer and one streaming XRGB8888 texture of
-// the shown frame: the menu bar's rows above the picture in a window, the
-// picture alone in full screen with the bar painted over its top rows.
+// the picture.
 #include "platform/screen.h"
 
 #include <SDL.h>
@@ -14,18 +13,14 @@ namespace {
 
 struct Presenter {
     std::vector<uint32_t> picture = std::vector<uint32_t>(size_t{SCREEN_WIDTH} * SCREEN_HEIGHT, 0);
-    std::vector<uint32_t> frame;  // SCREEN_WIDTH x frameHeight
-    int frameHeight = 0;
-    int pictureTop = -1;  // frame row of the picture's row 0; -1 before the first layout
-    bool barVisible = false;
-    RECT overlay{};  // what the bar's painter drew last (frame rows)
     ScreenStats stats;
     bool fullScreen = false;
     bool barShown = false;
+    int barHeight = -1;  // -1: as the window's menu says
+    int logicalHeight = 0;
     HWND window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    int textureHeight = 0;
     ScreenMenuBarPainter painter;
     ScreenPresentHook hook;
 };
@@ -40,111 +35,62 @@ void DestroyRenderer(Presenter& p) {
     if (p.renderer) SDL_DestroyRenderer(p.renderer);
     p.texture = nullptr;
     p.renderer = nullptr;
-    p.textureHeight = 0;
+    p.logicalHeight = 0;
 }
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
+int BarHeight(const Presenter& p) {
+    if (p.barHeight >= 0) return p.barHeight;
+    return p.window ? DDWindowMenuBarHeight(p.window) : 0;
 }
 
-RECT Clip(const RECT& r, int w, int h) {
-    RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, w), std::min<LONG>(r.bottom, h)};
-    return Empty(c) ? RECT{0, 0, 0, 0} : c;
-}
-
-// Puts back what lies under a rectangle of the frame: the picture, or the
-// empty bar rows above it.
-void Restore(Presenter& p, const RECT& r) {
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = p.frame.data() + static_cast<size_t>(y) * SCREEN_WIDTH;
-        int py = y - p.pictureTop;
-        if (py >= 0 && py < SCREEN_HEIGHT)
-            std::memcpy(row + r.left, p.picture.data() + static_cast<size_t>(py) * SCREEN_WIDTH + r.left,
-                        static_cast<size_t>(r.right - r.left) * 4);
-        else
-            std::fill(row + r.left, row + r.right, 0u);
-    }
-}
-
-// Lays the frame out for the window's current state; true when it changed,
-// and then the whole frame is drawn afresh.
-bool Layout(Presenter& p) {
-    int bar = p.window ? DDWindowMenuBarHeight(p.window) : 0;
-    int top = p.fullScreen ? 0 : bar;
-    bool visible = bar > 0 && (!p.fullScreen || p.barShown);
-    if (top == p.pictureTop && visible == p.barVisible) return false;
-    p.pictureTop = top;
-    p.barVisible = visible;
-    p.frameHeight = top + SCREEN_HEIGHT;
-    p.frame.assign(static_cast<size_t>(SCREEN_WIDTH) * p.frameHeight, 0u);
-    p.overlay = RECT{};
-    Restore(p, RECT{0, 0, SCREEN_WIDTH, p.frameHeight});
-    return true;
-}
-
-// Brings the frame up to date with the changed picture rectangle and the
-// bar; returns the frame rectangle that changed.
-RECT Compose(Presenter& p, const RECT& changed) {
-    RECT up{};
-    if (Layout(p)) up = RECT{0, 0, SCREEN_WIDTH, p.frameHeight};
-    RECT c = Clip(changed, SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!Empty(c)) {
-        RECT f{c.left, c.top + p.pictureTop, c.right, c.bottom + p.pictureTop};
-        Restore(p, f);
-        up = Union(up, f);
-    }
-    if (!Empty(p.overlay)) {
-        Restore(p, p.overlay);
-        up = Union(up, p.overlay);
-        p.overlay = RECT{};
-    }
-    if (p.barVisible && p.painter) {
-        RECT drawn = p.painter(p.frame.data(), SCREEN_WIDTH, p.frameHeight, SCREEN_WIDTH * 4, 0);
-        p.overlay = Clip(drawn, SCREEN_WIDTH, p.frameHeight);
-        up = Union(up, p.overlay);
-    }
-    return up;
+RECT Clip(const RECT& r) {
+    RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, SCREEN_WIDTH),
+           std::min<LONG>(r.bottom, SCREEN_HEIGHT)};
+    if (c.right <= c.left || c.bottom <= c.top) return RECT{0, 0, 0, 0};
+    return c;
 }
 
 bool EnsureRenderer(Presenter& p) {
     SDL_Window* w = p.window ? DDWindowSdl(p.window) : nullptr;
     if (!w) return false;
-    if (!p.renderer) {
-        p.renderer = SDL_CreateRenderer(w, -1, 0);
-        if (!p.renderer) p.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-        if (!p.renderer) return false;
+    if (p.renderer) return true;
+    p.renderer = SDL_CreateRenderer(w, -1, 0);
+    if (!p.renderer) p.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!p.renderer) return false;
+    p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
+                                  SCREEN_HEIGHT);
+    if (!p.texture) {
+        DestroyRenderer(p);
+        return false;
     }
-    if (!p.texture || p.textureHeight != p.frameHeight) {
-        if (p.texture) SDL_DestroyTexture(p.texture);
-        p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                      SCREEN_WIDTH, p.frameHeight);
-        if (!p.texture) {
-            DestroyRenderer(p);
-            return false;
-        }
-        p.textureHeight = p.frameHeight;
-        // Letterboxed at the frame's own size, in a window and on the desktop.
-        SDL_RenderSetLogicalSize(p.renderer, SCREEN_WIDTH, p.frameHeight);
-        SDL_UpdateTexture(p.texture, nullptr, p.frame.data(), SCREEN_WIDTH * 4);
-    }
+    // A new texture holds nothing yet: give it the whole picture.
+    SDL_UpdateTexture(p.texture, nullptr, p.picture.data(), SCREEN_WIDTH * 4);
     return true;
 }
 
-void Show(Presenter& p, const RECT& up) {
+// Shows the picture below the bar in a window; in full screen the picture
+// fills the logical screen, letterboxed on the desktop, and the bar lies
+// over its top rows while it is shown.
+void Show(Presenter& p, const RECT& changed) {
     if (!EnsureRenderer(p)) return;
-    if (!Empty(up)) {
-        SDL_Rect r{up.left, up.top, up.right - up.left, up.bottom - up.top};
-        SDL_UpdateTexture(p.texture, &r, p.frame.data() + static_cast<size_t>(up.top) * SCREEN_WIDTH + up.left,
+    if (changed.right > changed.left) {
+        SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        SDL_UpdateTexture(p.texture, &r,
+                          p.picture.data() + static_cast<size_t>(changed.top) * SCREEN_WIDTH + changed.left,
                           SCREEN_WIDTH * 4);
+    }
+    int bar = BarHeight(p);
+    int top = p.fullScreen ? 0 : bar;
+    int logical = top + SCREEN_HEIGHT;
+    if (logical != p.logicalHeight) {
+        SDL_RenderSetLogicalSize(p.renderer, SCREEN_WIDTH, logical);
+        p.logicalHeight = logical;
     }
     SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
     SDL_RenderClear(p.renderer);
-    SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
+    SDL_Rect dst{0, top, SCREEN_WIDTH, SCREEN_HEIGHT};
+    SDL_RenderCopy(p.renderer, p.texture, nullptr, &dst);
+    if (bar > 0 && (!p.fullScreen || p.barShown) && p.painter) p.painter(p.renderer, 0, 0, SCREEN_WIDTH, bar);
     SDL_RenderPresent(p.renderer);
 }
 
@@ -154,17 +100,12 @@ uint32_t* ScreenPixels() { return P().picture.data(); }
 
 void ScreenPresent(const RECT& changed) {
     Presenter& p = P();
-    RECT c = Clip(changed, SCREEN_WIDTH, SCREEN_HEIGHT);
+    RECT c = Clip(changed);
     p.stats.presents++;
     p.stats.lastUpload = c;
     p.stats.uploadedPixels += static_cast<uint64_t>(c.right - c.left) * (c.bottom - c.top);
-    Show(p, Compose(p, c));
+    Show(p, c);
     if (p.hook) p.hook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
-}
-
-void ScreenRefresh() {
-    Presenter& p = P();
-    Show(p, Compose(p, RECT{}));
 }
 
 void ScreenAttachWindow(HWND window) {
@@ -172,7 +113,6 @@ void ScreenAttachWindow(HWND window) {
     if (p.window == window) return;
     DestroyRenderer(p);
     p.window = window;
-    p.pictureTop = -1;
 }
 
 void ScreenSetFullScreen(bool on) {
@@ -210,21 +150,13 @@ bool ScreenIsMenuBarShown() { return P().fullScreen && P().barShown; }
 
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter) { P().painter = std::move(painter); }
 
+void ScreenSetMenuBarHeight(int height) { P().barHeight = std::max(0, height); }
+
 ScreenCapture ScreenCapturePresented() {
     ScreenCapture c;
     c.width = SCREEN_WIDTH;
     c.height = SCREEN_HEIGHT;
     c.pixels = P().picture;
-    return c;
-}
-
-ScreenCapture ScreenCaptureFrame() {
-    Presenter& p = P();
-    if (p.pictureTop < 0) Compose(p, RECT{});
-    ScreenCapture c;
-    c.width = SCREEN_WIDTH;
-    c.height = p.frameHeight;
-    c.pixels = p.frame;
     return c;
 }
 
@@ -241,6 +173,4 @@ void ScreenReset() {
     if (p.fullScreen && p.window) DDWindowSetFullScreen(p.window, false);
     p.fullScreen = false;
     p.barShown = false;
-    p.pictureTop = -1;
-    p.overlay = RECT{};
 }

@@ -14,6 +14,8 @@
 
 #include "platform/win_types.h"
 
+struct SDL_Renderer;
+
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 
@@ -53,22 +55,16 @@ bool ScreenIsMenuBarShown();
 // goes). Until one is attached the presenter only keeps the picture.
 void ScreenAttachWindow(HWND window);
 
-// The menu-bar code draws the bar (and its open drop-downs, which may cover
-// the picture) into the shown frame through this hook, after the picture:
-// frame rows are `pitch` bytes apart, 0x00RRGGBB, `height` rows; the bar's
-// top row is barTop (the frame's row 0). It returns the rectangle it drew.
-using ScreenMenuBarPainter =
-    std::function<RECT(uint32_t* frame, int width, int height, int pitch, int barTop)>;
+// The menu-bar code draws the bar (and any open drop-downs below it, over
+// the picture) through this hook with the renderer, after the picture, into
+// the bar's rectangle at (x, y) of the renderer's logical frame.
+using ScreenMenuBarPainter = std::function<void(SDL_Renderer* renderer, int x, int y, int w, int h)>;
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter);
-// The bar changed (hover, a drop-down opened or closed): shows the frame
-// again with the bar repainted, without waiting for the next picture.
-void ScreenRefresh();
+// The height of the bar above the picture in a window (0: no bar).
+void ScreenSetMenuBarHeight(int height);
 
 // Capture: exactly the picture last presented (the client area).
 ScreenCapture ScreenCapturePresented();
-// The whole shown frame: the bar above the picture in a window, the picture
-// with the bar over its top rows in full screen.
-ScreenCapture ScreenCaptureFrame();
 // Called after every present with the presented picture, 0x00RRGGBB rows
 // top-down (the scenario runner keeps frames through it).
 using ScreenPresentHook = std::function<void(const uint32_t* pixels, int width, int height)>;

@@ -2,9 +2,6 @@
 // GDI mode, skip-flip, failed presents, full screen and its menu bar.
 #include <gtest/gtest.h>
 
-// Runs once the window layer is on main.
-#if __has_include("engine/twl_app.h")
-
 #include <functional>
 #include <string>
 
@@ -247,4 +244,3 @@ TEST(Display, HeadlessRunShowsAPictureFromTheArchive) {
 
 }  // namespace
 
-#endif
