@@ -21,6 +21,7 @@ struct Presenter {
     HWND window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    Uint32 rendererWindowId = 0;  // the SDL window the renderer draws into
     ScreenMenuBarPainter painter;
     ScreenPresentHook hook;
 };
@@ -30,9 +31,14 @@ Presenter& P() {
     return p;
 }
 
+// A window that is gone took its renderer with it: then the pointers are
+// only forgotten.
 void DestroyRenderer(Presenter& p) {
-    if (p.texture) SDL_DestroyTexture(p.texture);
-    if (p.renderer) SDL_DestroyRenderer(p.renderer);
+    if (p.renderer && SDL_GetWindowFromID(p.rendererWindowId)) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        SDL_DestroyRenderer(p.renderer);
+    }
+    p.rendererWindowId = 0;
     p.texture = nullptr;
     p.renderer = nullptr;
     p.logicalHeight = 0;
@@ -52,11 +58,14 @@ RECT Clip(const RECT& r) {
 
 bool EnsureRenderer(Presenter& p) {
     SDL_Window* w = p.window ? DDWindowSdl(p.window) : nullptr;
+    // The window may have been destroyed without the display being told.
+    if (p.renderer && (!w || SDL_GetWindowFromID(p.rendererWindowId) != w)) DestroyRenderer(p);
     if (!w) return false;
     if (p.renderer) return true;
     p.renderer = SDL_CreateRenderer(w, -1, 0);
     if (!p.renderer) p.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!p.renderer) return false;
+    p.rendererWindowId = SDL_GetWindowID(w);
     p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
                                   SCREEN_HEIGHT);
     if (!p.texture) {

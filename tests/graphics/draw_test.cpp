@@ -24,17 +24,12 @@
 
 namespace {
 
-// A shell whose run is the test: the display is made over its window.
+// A shell whose run is the test, with the display the shell made.
 class DisplayApp : public CTWLApp {
 public:
     std::function<void(DisplayApp&, CDraw&)> body;
-    uint32_t useDIB = 0;
     UINT Run() override {
-        CDraw draw;
-        draw.Init(GetWindow()->GetHandle(), 800, 600, 0, DDSCAPS_SYSTEMMEMORY, useDIB);
-        if (body) body(*this, draw);
-        CDirectDrawManager::ClearSurfaces();
-        ScreenAttachWindow(nullptr);
+        if (body) body(*this, *GetDraw());
         return 0;
     }
 };
@@ -48,9 +43,9 @@ void RunWithDisplay(uint32_t useDIB, std::function<void(DisplayApp&, CDraw&)> bo
     QmSetResourceTable(&GetGameResources());
     CTWLApp::SetInstanceInfo(nullptr, nullptr, nullptr, 1, IDI_GAME, IDS_WINDOW_TITLE, IDS_WINDOW_CLASS);
     DisplayApp app;
-    app.useDIB = useDIB;
     app.body = std::move(body);
     app.Init(800, 600, DDSCAPS_SYSTEMMEMORY, useDIB);
+    CDirectDrawManager::ClearSurfaces();
     QmSetVirtualTime(false);
     ScreenReset();
     DDTestReset();
