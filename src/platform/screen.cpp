@@ -182,4 +182,5 @@ void ScreenReset() {
     if (p.fullScreen && p.window) DDWindowSetFullScreen(p.window, false);
     p.fullScreen = false;
     p.barShown = false;
+    p.barHeight = -1;
 }

@@ -194,6 +194,42 @@ TEST(Display, FullScreenMenuBarComesAndGoesWithThePointer) {
     });
 }
 
+TEST(Display, MenuBarIsPaintedAboveThePictureOrOverItInFullScreen) {
+    RunWithDisplay(0, [](DisplayApp& app, CDraw& draw) {
+        HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_MENU_GAME));
+        app.GetWindow()->SetMenu(menu);
+        HWND hwnd = app.GetWindow()->GetHandle();
+        struct Call {
+            int x, y, w, h;
+        };
+        std::vector<Call> calls;
+        ScreenSetMenuBarPainter([&](SDL_Renderer* r, int x, int y, int w, int h) {
+            EXPECT_NE(nullptr, r);
+            calls.push_back({x, y, w, h});
+        });
+        CDirectDrawSurface* s = draw.GetSecondarySurface();
+        s->FillRect(0, 0, 8, 8, 1, 1, 1);
+        draw.Present();
+        ASSERT_EQ(1u, calls.size()) << "a window with a menu shows its bar";
+        EXPECT_EQ(800, calls[0].w);
+        EXPECT_EQ(GetSystemMetrics(SM_CYMENU), calls[0].h);
+        draw.SetFullScreen(1);
+        g_bMenuHidden = 0;
+        draw.WndProc(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 300));
+        calls.clear();
+        draw.Present();
+        EXPECT_TRUE(calls.empty()) << "hidden while the pointer is away from the top";
+        draw.WndProc(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 2));
+        draw.Present();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(0, calls[0].y) << "over the picture's top rows";
+        draw.SetFullScreen(0);
+        ScreenSetMenuBarPainter(nullptr);
+        app.GetWindow()->SetMenu(nullptr);
+        DestroyMenu(menu);
+    });
+}
+
 TEST(Display, MessagesOfTheDisplay) {
     RunWithDisplay(0, [](DisplayApp& app, CDraw& draw) {
         HWND hwnd = app.GetWindow()->GetHandle();

@@ -72,7 +72,7 @@ TEST(GdiDib, SelectedBitmapCannotBeDeleted) {
 TEST(GdiBlit, ConvertsBetweenFormatsAndClips) {
     Dib src(2, 2), dst32(4, 4, 32);
     // (r, g, b) = (0xFF, 0x84, 0x0F)
-    for (int i = 0; i < 2 * 4; i += 1) {
+    for (int i = 0; i < 4; ++i) {
         uint8_t* p = src.bits_ + (i / 2) * 8 + (i % 2) * 3;
         p[0] = 0x0F;
         p[1] = 0x84;
