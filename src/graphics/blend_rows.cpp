@@ -133,12 +133,12 @@ void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int 
             av = _mm_unpacklo_epi16(av, av);
             __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
             __m128i r = MixBytes(sv, dv, av);
-            uint32_t g0 = a4 & 0xFFFF, g1 = a4 >> 16;
-            if (g0 == 0xFFFF || g0 == 0 || g1 == 0xFFFF || g1 == 0) {
-                __m128i copy = _mm_set_epi64x(g1 == 0xFFFF ? -1 : 0, g0 == 0xFFFF ? -1 : 0);
-                __m128i keep = _mm_set_epi64x(g1 == 0 ? -1 : 0, g0 == 0 ? -1 : 0);
-                r = Select(keep, dv, Select(copy, sv, r));
-            }
+            // A group is two pixels: it copies or keeps only when both do.
+            __m128i c = _mm_cmpeq_epi32(av, _mm_set1_epi32(-1));
+            __m128i k = _mm_cmpeq_epi32(av, _mm_setzero_si128());
+            c = _mm_and_si128(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 3, 0, 1)));
+            k = _mm_and_si128(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
+            r = Select(k, dv, Select(c, sv, r));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), r);
         }
     }
