@@ -17,6 +17,7 @@ struct Presenter {
     bool fullScreen = false;
     bool barShown = false;
     int barHeight = -1;  // -1: as the window's menu says
+    int desktopW = 0, desktopH = 0;  // a test's desktop, 0: the real one
     int logicalHeight = 0;
     HWND window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -134,10 +135,18 @@ void ScreenSetFullScreen(bool on) {
 
 bool ScreenIsFullScreen() { return P().fullScreen; }
 
+void ScreenTestSetDesktopSize(int w, int h) {
+    P().desktopW = w;
+    P().desktopH = h;
+}
+
 void ScreenGetDesktopSize(int* w, int* h) {
     SDL_DisplayMode mode;
     int dw = 1024, dh = 768;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (P().desktopW > 0 && P().desktopH > 0) {
+        dw = P().desktopW;
+        dh = P().desktopH;
+    } else if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         dw = mode.w;
         dh = mode.h;
     }
@@ -183,4 +192,5 @@ void ScreenReset() {
     p.fullScreen = false;
     p.barShown = false;
     p.barHeight = -1;
+    p.desktopW = p.desktopH = 0;
 }

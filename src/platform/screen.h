@@ -46,6 +46,8 @@ bool ScreenIsFullScreen();
 void ScreenGetScreenSize(int* w, int* h);
 // The desktop's size as a display-mode switch leaves it.
 void ScreenGetDesktopSize(int* w, int* h);
+// Tests: a desktop of this size (0, 0: the real one).
+void ScreenTestSetDesktopSize(int w, int h);
 // Whether the menu bar is drawn over the top rows in full screen; the
 // display turns it on while the pointer is at the top edge.
 void ScreenSetMenuBarShown(bool shown);

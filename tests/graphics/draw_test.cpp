@@ -230,6 +230,26 @@ TEST(Display, MenuBarIsPaintedAboveThePictureOrOverItInFullScreen) {
     });
 }
 
+TEST(Display, DesktopNoWiderThanThePictureStaysInFullScreen) {
+    for (uint32_t useDIB : {0u, 1u}) {
+        RunWithDisplay(useDIB, [](DisplayApp&, CDraw& draw) {
+            ScreenTestSetDesktopSize(800, 600);
+            draw.m_nDesktopWidth = 800;
+            draw.m_nDesktopHeight = 600;
+            draw.SetFullScreen(1);
+            draw.SetFullScreen(0);
+            EXPECT_TRUE(ScreenIsFullScreen());
+            EXPECT_EQ(1u, draw.IsFullScreen());
+            ScreenTestSetDesktopSize(1280, 1024);
+            draw.m_nDesktopWidth = 1280;
+            draw.m_nDesktopHeight = 1024;
+            draw.SetFullScreen(0);
+            EXPECT_FALSE(ScreenIsFullScreen());
+            EXPECT_EQ(0u, draw.IsFullScreen());
+        });
+    }
+}
+
 TEST(Display, MessagesOfTheDisplay) {
     RunWithDisplay(0, [](DisplayApp& app, CDraw& draw) {
         HWND hwnd = app.GetWindow()->GetHandle();
