@@ -7,6 +7,7 @@
 
 #include "platform/input_inject.h"
 #include "platform/menu_bar_window.h"
+#include "platform/screen.h"
 #include "platform/user32.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
@@ -123,6 +124,43 @@ TEST_F(MenuBarHooks, GreyingAndTextsChangedAtRunTime) {
     EXPECT_FALSE(screen[0].checked);
     EXPECT_TRUE(screen[1].checked);
     QmMenuBarCloseMenus();
+}
+
+// What the window shows: the bar with its Japanese titles above the
+// picture, a drop-down over the picture while open, the picture after.
+TEST_F(MenuBarHooks, TheWindowShowsTheBarAndItsDropDown) {
+    ScreenAttachWindow(hwnd);
+    uint32_t* picture = ScreenPixels();
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) picture[i] = 0x204080;
+    ScreenPresent(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    const int bar = QmMenuBarGet()->Height();
+    ASSERT_EQ(w, SCREEN_WIDTH);
+    ASSERT_EQ(h, SCREEN_HEIGHT + bar);
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    EXPECT_EQ(at(799, 5), 0xF0F0F0u);
+    EXPECT_EQ(at(799, bar), 0x204080u);
+    auto ink = [&](const QmMenuBar::Box& b) {
+        int n = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) n += at(x, y) == 0;
+        return n;
+    };
+    EXPECT_GT(ink(QmMenuBarGet()->TitleBox(0)), 30);  // ﾌｧｲﾙ(&F)
+    EXPECT_GT(ink(QmMenuBarGet()->TitleBox(1)), 30);  // ｵﾌﾟｼｮﾝ(&O)
+    ClickBox(QmMenuBarGet()->TitleBox(0));
+    Drain();
+    const auto row = QmMenuBarGet()->RowBox(0, 4);
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    EXPECT_NE(at(row.left + 2, row.top + 2), 0x204080u);  // the drop-down covers the picture
+    EXPECT_GT(ink(row), 30);                               // ゲームを終了する(&E)
+    ClickBox(QmMenuBarGet()->TitleBox(0));                 // closes it
+    Drain();
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    EXPECT_EQ(at(row.left + 2, row.top + 2), 0x204080u);
+    ScreenAttachWindow(nullptr);
 }
 
 TEST_F(MenuBarHooks, NoMenuNoBar) {
