@@ -1,0 +1,9 @@
+// The application's accessors for the effects and the title.
+#include "effects/fade_cross.h"
+#include "game/game_app.h"
+
+CFadeCross* CGameApp::GetFadeCross(int entry) const {
+    return (entry == 8 || entry == 9) ? static_cast<CFadeCross*>(m_apEffect[entry - 5]) : nullptr;
+}
+
+CDirectDrawSurface* CGameApp::GetScreenSurface() { return nullptr; }
