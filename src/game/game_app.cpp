@@ -12,6 +12,7 @@
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
 #include "game/time_wait.h"
+#include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
 #include "screens/title.h"
 #include "screens/title_host_app.h"
@@ -66,11 +67,15 @@ CGameApp::CGameApp() {
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
+    m_pWorkSurface1 = new CDirectDrawSurface;
+    m_pWorkSurface2 = new CDirectDrawSurface;
 }
 
 CGameApp::~CGameApp() {
     // The two work surfaces first; then the objects in their construction
     // order, except that entry 9 goes before entry 8.
+    delete m_pWorkSurface1;
+    delete m_pWorkSurface2;
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
@@ -206,6 +211,9 @@ UINT CGameApp::Run() {
 
     // The two work surfaces are created (800x600, system memory) and the
     // title screen opens.
+    m_pWorkSurface1->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    m_pWorkSurface2->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    if (GetScreenSurface()) m_pTitle->Open();
     ForceForeground(hwnd);
     // The channel mutes from the settings are applied.
 
