@@ -11,6 +11,8 @@ CFadeCross::~CFadeCross() { SetHandler(0, &CTask::EmptyHandler); }
 
 int CFadeCross::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSurface* pA,
                       CDirectDrawSurface* pB, DWORD dwWait, const int32_t* pRect) {
+    // Without its pictures there is nothing to fade: the caller must not wait.
+    if (!pDest || !pA || !pB) return 0;
     m_dwStartTime = EffectNow();
     m_pDest = pDest;
     m_pA = pA;

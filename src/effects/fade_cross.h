@@ -13,7 +13,7 @@ public:
 
     // Starts a fade of dwDuration ms (0 is taken as 1) from pA to pB on
     // pDest inside pRect (x, y, width, height), or the whole screen when
-    // pRect is null. Always starts: returns 1.
+    // pRect is null. Returns 1, or 0 without starting when a picture is missing.
     int Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSurface* pA,
               CDirectDrawSurface* pB, DWORD dwWait, const int32_t* pRect);
     void Update();

@@ -12,6 +12,7 @@ CFadeSimple::~CFadeSimple() { SetHandler(0, &CTask::EmptyHandler); }
 
 int CFadeSimple::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSurface* pPicture,
                        DWORD dwWait) {
+    if (!pDest || !pPicture) return 0;
     m_dwStartTime = EffectNow();
     m_pDest = pDest;
     m_pPicture = pPicture;

@@ -75,7 +75,9 @@ TEST_F(StartKindTest, AKindThatCannotStartLeavesNobodyWaiting) {
     EffectStartArgs args;
     const TransitionKind kMissing = {"FADE-WHIRL", EffectCommand::Draw, 15, nullptr};
     const TransitionKind kRefused = {"ZOOM-NORMAL", EffectCommand::Draw, 16, RefusingStart};
-    for (const TransitionKind* pKind : {&kMissing, &kRefused}) {
+    // No screen to fade on (args give no pictures): the cross-fade refuses too.
+    const TransitionKind* pCross = FindTransitionKind(EffectCommand::Draw, "FADE-CROSS");
+    for (const TransitionKind* pKind : {&kMissing, &kRefused, pCross}) {
         SCOPED_TRACE(pKind->pszName);
         EXPECT_EQ(0, StartTransitionKind(*pKind, &fade, args, &scene));
         EXPECT_EQ(0, scene.IsPaused());
