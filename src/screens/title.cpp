@@ -166,7 +166,7 @@ LRESULT CTitle::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CTitle::FadeTo(CDirectDrawSurface* pFrom, CDirectDrawSurface* pTo) {
     CFadeCross* pFade = m_pHost->GetFadeCross();
-    pFade->Start(500, m_pHost->GetScreen(), pFrom, pTo, 1, nullptr);
+    if (pFade->Start(500, m_pHost->GetScreen(), pFrom, pTo, 1, nullptr) != 1) return;
     pFade->GetPauseLink()->SetWaiter(&m_PauseLink);
     pFade->SetSkippable(0);
     m_PauseLink.SetPause(1);
