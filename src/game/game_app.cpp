@@ -9,6 +9,9 @@
 #include "engine/ini_file.h"
 #include "engine/format_keys.h"
 #include "graphics/draw.h"
+#include "game/app_scene_host.h"
+#include "game/game_main.h"
+#include "game/mes_win_draw.h"
 #include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/imm32.h"
@@ -50,6 +53,11 @@ CGameApp::CGameApp() {
     //   0 the game scene, 1 the text rasteriser, 2 the channels' sound
     //   device handle, 3 the script object, 4 the message-window drawer,
     //   5-25 the transitions and screen effects;
+    m_pGameMain = new CGameMain;  // 0
+    m_pGameMain->SetHost(&AppSceneHost());
+    m_pMesWinDraw = new CMesWinDraw;  // 4
+    m_pMesWinDraw->SetScene(m_pGameMain);
+    m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
     //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
@@ -79,6 +87,10 @@ CGameApp::~CGameApp() {
     // order, except that entry 9 goes before entry 8.
     delete m_pWorkSurface1;
     delete m_pWorkSurface2;
+    delete m_pGameMain;
+    m_pGameMain = nullptr;
+    delete m_pMesWinDraw;
+    m_pMesWinDraw = nullptr;
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];

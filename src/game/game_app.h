@@ -83,6 +83,11 @@ public:
 
     CArchive* GetScriptArchive() { return m_pScriptArchive; }
     CArchive* GetPictureArchive() { return m_pPictureArchive; }
+    CGameMain* GetGameMain() { return m_pGameMain; }
+    CMesWinDraw* GetMesWinDraw() { return m_pMesWinDraw; }
+    // 1 while a scene replay runs.
+    UINT IsReplay() const { return m_bReplay; }
+    void SetReplay(UINT on) { m_bReplay = on; }
     CArchive* GetSoundArchive() { return m_pSoundArchive; }
 
 private:
