@@ -16,6 +16,7 @@
 #include "platform/gdi.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
+#include "game/effect_commands.h"
 #include "game/time_wait.h"
 #include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
@@ -64,6 +65,8 @@ CGameApp::CGameApp() {
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
+    SetSceneEffectRows(&AppEffectCommands());
     m_pScriptArchive = new CArchive;   // 42
     m_pPictureArchive = new CArchive;  // 43
     m_pSoundArchive = new CArchive;    // 44
@@ -91,6 +94,7 @@ CGameApp::~CGameApp() {
     m_pGameMain = nullptr;
     delete m_pMesWinDraw;
     m_pMesWinDraw = nullptr;
+    SetSceneEffectRows(nullptr);
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
@@ -230,6 +234,7 @@ UINT CGameApp::Run() {
     // title screen opens.
     m_pWorkSurface1->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
     m_pWorkSurface2->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    AppEffectCommands().SetGameDirectory(m_strGameDir.c_str());
     if (GetScreenSurface()) m_pTitle->Open();
     ForceForeground(hwnd);
     // The channel mutes from the settings are applied.

@@ -3,8 +3,11 @@
 #include "effects/fade_cross.h"
 #include "engine/mouse.h"
 #include "engine/twl_app.h"
+#include "game/app_scene_host.h"
 #include "game/game_app.h"
+#include "game/game_main.h"
 #include "game/save_dialog.h"
+#include "game/script.h"
 #include "resources/resource_ids.h"
 #include "screens/movie_hook.h"
 
@@ -37,11 +40,16 @@ CTimeWait* CAppTitleHost::GetTimeWait() { return App()->GetTimeWait(); }
 CArchive* CAppTitleHost::GetPictureArchive() { return App()->GetPictureArchive(); }
 LayoutRect CAppTitleHost::GetTitleRow(int i) {
     const CLayoutTable* pLayout = App()->GetLayoutTable();
+    if (!pLayout) pLayout = AppSceneHost().Layout();
     return pLayout ? pLayout->GetTitle(i) : LayoutRect{};
 }
 POINT CAppTitleHost::GetMousePos() { return CMouse::GetPos(); }
 const char* CAppTitleHost::GetGameDirectory() { return App()->GetGameDirectory().c_str(); }
-int32_t CAppTitleHost::GetClearFlag() { return -1; }
+int32_t CAppTitleHost::GetClearFlag() {
+    // A missing variable reads as a word that is no number: -1.
+    CScript* pScript = AppSceneHost().Script();
+    return pScript ? pScript->GetValue("g_clear_flg") : -1;
+}
 int CAppTitleHost::ExistsAnySave() { return CSaveDialog::ExistsAny(GetGameDirectory()) ? 1 : 0; }
 
 void CAppTitleHost::SetMenuEnables(int nTitle, int nSave, int nLoad, int nOptions) {
@@ -53,5 +61,13 @@ void CAppTitleHost::SetMenuEnables(int nTitle, int nSave, int nLoad, int nOption
 void CAppTitleHost::EnableLoadMenu(int nOn) { EnableItem(IDM_LOAD, nOn); }
 void CAppTitleHost::EnableOptionMenu(int nOn) { EnableItem(IDM_OPTIONS, nOn); }
 void CAppTitleHost::RequestQuit() { App()->RequestQuit(); }
-void CAppTitleHost::StartGame(const char* pszScript, bool bLoaded) {}
+void CAppTitleHost::SetReplayFlag(int nOn) { App()->SetReplay(nOn ? 1 : 0); }
+void CAppTitleHost::StartGame(const char* pszScript, bool bLoaded) {
+    CGameMain* pScene = App()->GetGameMain();
+    if (!pScene) return;
+    if (!bLoaded) pScene->StartScript(pszScript);
+    pScene->Start();
+    App()->SetReplay(0);
+    AppSceneHost().SetTitleMenuText(nullptr);
+}
 int CAppTitleHost::PlayMovie(const char* pszPath, PauseLink* pWaiter) { return PlayMovieFile(pszPath, pWaiter); }

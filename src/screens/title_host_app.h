@@ -26,7 +26,7 @@ public:
     void PlaySe13a() override {}
     void StopSystemSe() override {}
     void RequestQuit() override;
-    void SetReplayFlag(int nOn) override {}
+    void SetReplayFlag(int nOn) override;
     void StartGame(const char* pszScript, bool bLoaded) override;
     int PlayMovie(const char* pszPath, PauseLink* pWaiter) override;
     int OpenSaveLoad(int nMode, PauseLink* pWaiter) override { return 0; }
