@@ -2,7 +2,6 @@
 
 #include "effects/effect_host.h"
 #include "graphics/direct_draw_surface.h"
-#include "graphics/effect_blit.h"
 
 CFadeSimple::CFadeSimple() {
     SetHandler(0, &CFadeSimple::Update);
@@ -23,27 +22,8 @@ int CFadeSimple::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawS
     return 1;
 }
 
-namespace {
-
-EffectPixels LockedPixels(CDirectDrawSurface* p) {
-    EffectPixels px;
-    px.bits = p->Lock();
-    px.width = p->GetWidth();
-    px.height = p->GetHeight();
-    px.pitch = p->GetPitch();
-    px.format = p->GetPixelFormat();
-    return px;
-}
-
-}  // namespace
-
 void CFadeSimple::DrawLevel(BYTE nLevel) {
-    // The picture with nLevel added to every channel, saturating.
-    EffectPixels dst = LockedPixels(m_pDest);
-    EffectPixels src = LockedPixels(m_pPicture);
-    AddBrightnessPixels(dst, src, nLevel);
-    m_pPicture->Unlock();
-    m_pDest->Unlock();
+    m_pDest->AddBrightness(m_pPicture, nLevel);
     // The brightness blitter marks nothing; the present must see the frame.
     m_pDest->AddDirtyRect(0, 0, m_pDest->GetWidth(), m_pDest->GetHeight());
 }
