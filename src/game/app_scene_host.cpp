@@ -27,6 +27,10 @@ CArchive* CAppSceneHost::PictureArchive() {
     return app ? app->GetPictureArchive() : nullptr;
 }
 
+void CAppSceneHost::SetFrameRate(int fps) {
+    if (CDraw* draw = CDraw::GetDisplay()) draw->SetFrameRate(fps < 0 ? 0u : static_cast<uint32_t>(fps));
+}
+
 HWND CAppSceneHost::MainWindow() { return g_pApp ? g_pApp->GetWindow()->GetHandle() : nullptr; }
 
 int CAppSceneHost::FindPicture(const char* name) {

@@ -17,6 +17,7 @@ public:
     CFontDraw* Font() override { return m_pFont; }
     CLayoutTable* Layout() override { return m_pLayout; }
     HWND MainWindow() override;
+    void SetFrameRate(int fps) override;
     int FindPicture(const char* name) override;
     void Log(const char* message) override;
     int IsReplay() override;
