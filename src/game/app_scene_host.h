@@ -27,6 +27,15 @@ public:
     void FlushInputMessages() override;
     void SetCursorPos(int x, int y) override;
     void PlaceCursorInWindow(int x, int y) override;
+    // The scene's cross-fade and the title (app_scene_host_effects.cpp).
+    int StartSceneFade(DWORD ms, CDirectDrawSurface* dest, CDirectDrawSurface* from, CDirectDrawSurface* to,
+                       PauseLink* waiter) override;
+    int IsTitleRunning() override;
+    void TitleRequestLoad() override;
+    void TitleRequestConfig() override;
+    void TitleOpen() override;
+    void TitleReopen() override;
+    void TitleLoadBackground() override;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;

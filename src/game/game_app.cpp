@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effects/fade_cross.h"
+#include "effects/fade_simple.h"
 #include "engine/error_log.h"
 #include "engine/ini_file.h"
 #include "engine/format_keys.h"
@@ -14,7 +16,12 @@
 #include "platform/gdi.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
+#include "game/effect_commands.h"
+#include "game/time_wait.h"
+#include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
+#include "screens/title.h"
+#include "screens/title_host_app.h"
 
 namespace {
 CGameApp* s_pGameApp = nullptr;
@@ -55,6 +62,11 @@ CGameApp::CGameApp() {
     //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
+    m_apEffect[8 - 5] = new CFadeCross;    // 8
+    m_apEffect[9 - 5] = new CFadeCross;    // 9
+    m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
+    SetSceneEffectRows(&AppEffectCommands());
     m_pScriptArchive = new CArchive;   // 42
     m_pPictureArchive = new CArchive;  // 43
     m_pSoundArchive = new CArchive;    // 44
@@ -65,22 +77,34 @@ CGameApp::CGameApp() {
     //   49 the confirmation dialog, the save/load screen,
     //   50, 51, 52 the gallery, replay and music screens, the extras
     //   catalogue, 53 the extras screen;
+    m_pTimeWait = new CTimeWait;                // 33
+    m_pTitle = new CTitle(GetAppTitleHost());  // 47
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
+    m_pWorkSurface1 = new CDirectDrawSurface;
+    m_pWorkSurface2 = new CDirectDrawSurface;
 }
 
 CGameApp::~CGameApp() {
     // The two work surfaces first; then the objects in their construction
     // order, except that entry 9 goes before entry 8.
+    delete m_pWorkSurface1;
+    delete m_pWorkSurface2;
     delete m_pGameMain;
     m_pGameMain = nullptr;
     delete m_pMesWinDraw;
     m_pMesWinDraw = nullptr;
+    SetSceneEffectRows(nullptr);
+    delete m_apEffect[9 - 5];
+    delete m_apEffect[8 - 5];
+    delete m_apEffect[10 - 5];
     delete m_pScriptArchive;
     delete m_pPictureArchive;
     delete m_pSoundArchive;
     delete m_pVoiceArchive;
     delete m_pSeArchive;
+    delete m_pTimeWait;
+    delete m_pTitle;
     // A run that stopped early never reached OnExit: the name is given up
     // here, as the end of the process would.
     if (m_hMutex) CloseHandle(m_hMutex);
@@ -208,6 +232,10 @@ UINT CGameApp::Run() {
 
     // The two work surfaces are created (800x600, system memory) and the
     // title screen opens.
+    m_pWorkSurface1->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    m_pWorkSurface2->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    AppEffectCommands().SetGameDirectory(m_strGameDir.c_str());
+    if (GetScreenSurface()) m_pTitle->Open();
     ForceForeground(hwnd);
     // The channel mutes from the settings are applied.
 

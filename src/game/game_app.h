@@ -67,6 +67,20 @@ public:
     UINT IsQuitRequested() const { return m_bQuitRequest; }
     const std::string& GetGameDirectory() const { return m_strGameDir; }
 
+    // The effects (entries 5 to 25; 8 and 9 the two cross-fades), the timed
+    // wait, the title and the two work surfaces.
+    CEffect* GetEffect(int entry) const { return entry >= 5 && entry <= 25 ? m_apEffect[entry - 5] : nullptr; }
+    CFadeCross* GetFadeCross(int entry) const;
+    CTimeWait* GetTimeWait() const { return m_pTimeWait; }
+    CTitle* GetTitle() const { return m_pTitle; }
+    CLayoutTable* GetLayoutTable() const { return m_pLayoutTable; }
+    CDirectDrawSurface* GetWorkSurface(int n) const {
+        return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
+    }
+    // The display's secondary surface, into which every screen draws; null
+    // while the shell has no display.
+    CDirectDrawSurface* GetScreenSurface();
+
     CArchive* GetScriptArchive() { return m_pScriptArchive; }
     CArchive* GetPictureArchive() { return m_pPictureArchive; }
     CGameMain* GetGameMain() { return m_pGameMain; }
