@@ -496,6 +496,31 @@ TEST_F(DemoGame, ScriptsAndTablesReadWithTheGamesOwnReaders) {
     EXPECT_EQ(plates[1].srcX, 192);
 }
 
+TEST_F(DemoGame, SoundsAreInTheFormatsTheDecodersRead) {
+    // MP3 must open on a frame header (the decoder reads the first one), WAVE
+    // files carry their format tag, Ogg files are Vorbis streams.
+    std::set<int> waveFormats;
+    for (auto& e : fs::directory_iterator(kStage / "data02")) {
+        const std::string name = e.path().filename().string(), ext = e.path().extension().string();
+        const std::string d = ReadBuilt(2, name);
+        ASSERT_GT(d.size(), 64u) << name;
+        auto u8 = [&](size_t i) { return unsigned(uint8_t(d[i])); };
+        if (ext == ".mp3") {
+            EXPECT_TRUE(u8(0) == 0xFF && (u8(1) & 0xE0) == 0xE0) << name << " does not start with a frame";
+        } else if (ext == ".wav") {
+            ASSERT_EQ(d.compare(0, 4, "RIFF"), 0) << name;
+            ASSERT_EQ(d.compare(8, 8, "WAVEfmt "), 0) << name;
+            waveFormats.insert(int(u8(20) | u8(21) << 8));
+        } else {
+            ASSERT_EQ(ext, ".ogg") << name;
+            EXPECT_EQ(d.compare(0, 4, "OggS"), 0) << name;
+            EXPECT_NE(d.find("vorbis"), std::string::npos) << name;
+        }
+    }
+    // PCM, Microsoft ADPCM and IMA ADPCM voices are all in the game
+    EXPECT_EQ(waveFormats, (std::set<int>{1, 2, 0x11}));
+}
+
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {
     // sprite index = kind x 3 + variant: cell width, height and frame count
     struct Cell {
