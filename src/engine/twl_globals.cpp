@@ -2,10 +2,12 @@
 // this order before the entry point runs and destroyed in reverse after it.
 // Objects of the display and sound modules join this list at their place.
 #include "engine/error_log.h"
+#include "engine/mouse.h"
 #include "engine/time_source.h"
 #include "platform/message_box_record.h"
 
-// 1. the mouse (g_Mouse, engine/mouse.cpp keeps it beside its class)
+// 1. the mouse
+CMouseInput g_Mouse;
 // 2. the clock
 CTimeSource g_TimeSource;
 // 3. effect tables, 4. DirectDraw manager, 5. its surface list,

@@ -7,7 +7,6 @@
 #include "game/script_platform.h"
 #include "game/script_texts.h"
 #include "game/script_tokens.h"
-#include "game/sjis.h"
 
 namespace {
 
@@ -76,21 +75,7 @@ int CSaveData::CountWaitKey(const char* fileName)
     return CountWaitKeyInText(text.data(), text.size());
 }
 
-int CSaveData::GetPageIndex(int lineIndex) const
-{
-    if (!m_pTokens) return 0;
-    const CNameTable& lines = m_pTokens->GetLines();
-    // Lines past the end are empty and count for nothing.
-    int last = lineIndex < lines.Count() - 1 ? lineIndex : lines.Count() - 1;
-    int pages = 0;
-    for (int i = 0; i <= last; ++i) {
-        const std::string* s = lines.TextAt(i);
-        if (s->empty()) continue;
-        if ((*s)[0] == '#') return -1;
-        if (!IsSjisLead((*s)[0]) && s->compare(0, 4, "<WAI") == 0) ++pages;
-    }
-    return pages;
-}
+int CSaveData::GetPageIndex(int lineIndex) const { return m_pTokens ? m_pTokens->PageIndex(lineIndex) : 0; }
 
 bool CSaveData::BuildReadLog(const std::vector<std::string>& names, const std::vector<int>& pageCounts)
 {

@@ -169,9 +169,12 @@ bool CSaveData::IsValidState(const ScriptState& s)
 
 namespace {
 
-bool ValidHeader(const SaveHeader& h)
+// The header's texts are only shown: one that fills its field is cut by a byte.
+void TerminateHeader(SaveHeader& h)
 {
-    return Terminated(h.dateText) && Terminated(h.sceneName) && Terminated(h.pageText);
+    h.dateText[sizeof(h.dateText) - 1] = 0;
+    h.sceneName[sizeof(h.sceneName) - 1] = 0;
+    h.pageText[sizeof(h.pageText) - 1] = 0;
 }
 
 }  // namespace
@@ -189,7 +192,8 @@ int CSaveData::ReadSaveFile(const char* path, ScriptState* state, SaveHeader* he
     loaded->textAddress = 0;
     SaveHeader h;
     std::memcpy(&h, file.data(), sizeof(SaveHeader));
-    if (!ValidHeader(h) || !IsValidState(*loaded)) return 0;
+    if (!IsValidState(*loaded)) return 0;
+    TerminateHeader(h);
     std::memcpy(header, &h, sizeof(SaveHeader));
     std::memcpy(state, loaded.get(), sizeof(ScriptState));
     if (restore == 1) {
@@ -209,7 +213,7 @@ int CSaveData::ReadHeader(const char* path, SaveHeader* header)
     if (!ReadWholeFile(path, file, kFileSize + 1) || file.size() != kFileSize) return 0;
     SaveHeader h;
     std::memcpy(&h, file.data(), sizeof(SaveHeader));
-    if (!ValidHeader(h)) return 0;
+    TerminateHeader(h);
     std::memcpy(header, &h, sizeof(SaveHeader));
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "game/variable.h"
 
 class CArchive;
+class CDirectDrawSurface;
 class CScript;
 class CScriptTokens;
 
@@ -45,8 +46,13 @@ public:
     CVariable& GetVariables() { return m_Variables; }
     const CVariable& GetVariables() const { return m_Variables; }
 
-    // Save files. The thumbnail must already be in the header (MakeThumbnail).
+    // Save files. With useSurface 1 the thumbnail is made from surface first;
+    // with 0 the header's thumbnail is written as it stands (the scene makes it
+    // from the state's layers and windows, MakeThumbnail, before saving).
+    int WriteSaveFile(const char* path, const ScriptState* state, SaveHeader* header, CDirectDrawSurface* surface,
+                      int useSurface);
     int WriteSaveFile(const char* path, const ScriptState* state, const SaveHeader* header);
+    int Save(const char* path, CDirectDrawSurface* surface) { return WriteSaveFile(path, m_pState, m_pHeader, surface, 0); }
     int ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore);
     static int ReadHeader(const char* path, SaveHeader* header);
     // Reads a save into the own state and reloads its script at the saved line;
@@ -56,6 +62,10 @@ public:
     std::string SlotPath(int slot) const;
 
     static void Scramble(int mode, const char* key, uint8_t* buffer, size_t length);
+    // The thumbnail of a surface: stretched to 640x480, then each 5x5 block averaged.
+    static void MakeThumbnail(SaveHeader* header, CDirectDrawSurface* surface);
+    // Draws the header's thumbnail into a 128x96 surface.
+    static void DrawThumbnail(const SaveHeader* header, CDirectDrawSurface* surface);
     // The 128x96 thumbnail from a 24-bit picture (blue, green, red), of which
     // the top-left 640x480 holds the screen reduced to four fifths.
     static void ReduceThumbnail(SaveHeader* header, const uint8_t* picture, int stride);

@@ -34,7 +34,10 @@ void CScript::SetSoundChannels(CSoundChannelCalls* calls) { m_pSound = calls ? c
 void CScript::ClearCommand()
 {
     std::memset(m_szCommand, 0, sizeof(m_szCommand));
-    std::memset(m_szArgs, 0, sizeof(m_szArgs));
+    // Only the arguments written since the last clear can hold bytes (the one
+    // after the count too, when a line ended inside it).
+    int used = m_nArgs + 1 < kMaxArgs ? m_nArgs + 1 : kMaxArgs;
+    std::memset(m_szArgs, 0, sizeof(m_szArgs[0]) * static_cast<size_t>(used));
     m_nArgs = 0;
 }
 

@@ -220,6 +220,24 @@ int CScriptTokens::ReadChar(const char* text, char* buf, size_t bufSize, size_t 
 
 void CScriptTokens::AddToken(const char* text, int32_t line) { m_Lines.Append(text, line); }
 
+int32_t CScriptTokens::PageIndex(int line) const
+{
+    if (line < 0 || m_Lines.Count() == 0) return 0;
+    if (m_vPageAt.size() != static_cast<size_t>(m_Lines.Count())) {
+        m_vPageAt.clear();
+        int32_t pages = 0;
+        for (int i = 0; i < m_Lines.Count(); ++i) {
+            const std::string& s = *m_Lines.TextAt(i);
+            if (pages >= 0 && !s.empty()) {
+                if (s[0] == '#') pages = -1;
+                else if (!IsSjisLead(s[0]) && s.compare(0, 4, "<WAI") == 0) ++pages;
+            }
+            m_vPageAt.push_back(pages);
+        }
+    }
+    return m_vPageAt[static_cast<size_t>(line < m_Lines.Count() ? line : m_Lines.Count() - 1)];
+}
+
 void CScriptTokens::AddLabel(const char* text) { m_Labels.Add(text, m_Lines.Count()); }
 
 int CScriptTokens::Tokenize(const char* text)
@@ -228,6 +246,7 @@ int CScriptTokens::Tokenize(const char* text)
     if (len == 0) return 0;
     m_Lines.Clear();
     m_Labels.Clear();
+    m_vPageAt.clear();
     Splitter(*this, text, len).Run();
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "game/name_table.h"
 
@@ -23,8 +24,13 @@ public:
     // Copies the one- or two-byte character at pos into buf (cleared first);
     // returns its length, 0 past the end.
     static int ReadChar(const char* text, char* buf, size_t bufSize, size_t pos, size_t len);
+    // The read-log page of a line index: the "<WAI" lines among stored lines
+    // 0 to line (lines past the end are empty), or -1 once a "#" line is among
+    // them. Kept as running counts, so a page end does not walk the script.
+    int32_t PageIndex(int line) const;
 
 private:
     CNameTable m_Lines;
     CNameTable m_Labels;
+    mutable std::vector<int32_t> m_vPageAt;  // PageIndex of each stored line
 };

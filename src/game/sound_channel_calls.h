@@ -28,6 +28,8 @@ public:
     // The channel's buffer.
     virtual int SetBufferVolume(int channel, int32_t volume) { return 0; }
     virtual int IsBufferPlaying(int channel) { return 0; }
+    virtual int IsBufferLoop(int channel) { return 0; }
+    virtual void SetBufferMute(int channel, int mute) {}
 };
 
 // The do-nothing channels, used until the sound side installs its own.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/direct_draw_surface.h"
+
 namespace {
 
 // The face every caller gets until it sets its own: "ＭＳ ゴシック".
@@ -37,13 +39,22 @@ void CopyFace(char* dst, size_t size, const char* src) {
 
 CFontDraw::CFontDraw() { m_pGlyphSource = &g_textOutSource; }
 
-CFontDraw::~CFontDraw() { ReleaseFont(); }
+CFontDraw::~CFontDraw() {
+    ReleaseFont();
+    for (WorkDIB& w : m_workDIB) {
+        if (w.hDC) {
+            if (w.hPrevBitmap) SelectObject(w.hDC, w.hPrevBitmap);
+            DeleteDC(w.hDC);
+        }
+        if (w.hBitmap) DeleteObject(w.hBitmap);
+        w = WorkDIB{};
+    }
+}
 
+// Work pictures made by an earlier call are kept (the application calls this
+// once).
 void CFontDraw::Init() {
-    m_hWorkImageDC = nullptr;
-    for (WorkDIB& w : m_workDIB) w = WorkDIB{};
-    m_workDIB4 = WorkDIB{};
-    m_hFont = nullptr;
+    ReleaseFont();
     m_hPrevFont = nullptr;
     CreateWorkDIB();
     CopyFace(m_szFace, sizeof m_szFace, kDefaultFace);
@@ -55,16 +66,42 @@ void CFontDraw::Init() {
     m_nLook = 0;
 }
 
+// Four 640x480 24-bit top-down sections with their DCs. (The 8-bit grey
+// section and the work image of old were never drawn with and are not made.)
 bool CFontDraw::CreateWorkDIB() {
-    const int pitch = kWorkWidth * 3;
-    for (int i = 0; i < 4; ++i) {
-        m_workStore[i].assign(static_cast<size_t>(pitch) * kWorkHeight, 0);
-        m_workDIB[i].pBits = m_workStore[i].data();
-        m_workDIB[i].nPitch = pitch;
+    for (WorkDIB& w : m_workDIB) {
+        if (w.hBitmap) continue;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kWorkWidth;
+        info.bmiHeader.biHeight = -kWorkHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap) return false;
+        HDC dc = CreateCompatibleDC(nullptr);
+        if (!dc) {
+            DeleteObject(bitmap);
+            return false;
+        }
+        w.hBitmap = bitmap;
+        w.hDC = dc;
+        w.hPrevBitmap = SelectObject(dc, bitmap);
+        w.pBits = static_cast<uint8_t*>(bits);
+        w.nPitch = (kWorkWidth * 3 + 3) & ~3;
     }
     // Four bytes a pixel hold the border picture in any target format.
     m_borderStore.assign(static_cast<size_t>(kWorkWidth) * 4 * kWorkHeight, 0);
     return true;
+}
+
+bool CFontDraw::WorkReady() const {
+    for (const WorkDIB& w : m_workDIB) {
+        if (!w.pBits) return false;
+    }
+    return !m_borderStore.empty();
 }
 
 bool CFontDraw::SetColor(int r, int g, int b) {
@@ -124,14 +161,15 @@ bool CFontDraw::CreateFont(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(static_cast<BYTE>(m_nR), static_cast<BYTE>(m_nG), static_cast<BYTE>(m_nB)));
     m_hFont = CreateFontIndirectA(&lf);
-    if (m_hFont) m_hPrevFont = QmGdiSelectFont(dc, m_hFont);
+    m_hFontDC = dc;
+    if (m_hFont) m_hPrevFont = SelectObject(dc, m_hFont);
     return true;
 }
 
 void CFontDraw::ReleaseFont() {
     if (!m_hFont) return;
-    if (m_hPrevFont) QmGdiSelectFont(m_workDIB[0].hDC, m_hPrevFont);
-    QmGdiDeleteFont(m_hFont);
+    if (m_hPrevFont) SelectObject(m_hFontDC, m_hPrevFont);
+    DeleteObject(m_hFont);
     m_hFont = nullptr;
     m_hPrevFont = nullptr;
 }
@@ -149,18 +187,10 @@ FontDrawWork CFontDraw::Work() {
     return w;
 }
 
-bool CFontDraw::DrawChar(FontLook look, uint32_t code, bool softwareAlpha, const FontDrawTarget& t,
-                         const char* ch, int len) {
-    FontDrawWork work = Work();
-    if (!t.bits || !work.glyph) return true;
+void CFontDraw::RenderGlyph(bool doubled, const char* ch, int len) {
     const int w = m_nCellW;
     const int h = m_nCellH;
-    // Nothing of the cell inside the target: no glyph to render.
-    if (w <= 0 || h <= 0 || m_nX >= t.width || m_nY >= t.height || m_nX + w <= 0 || m_nY + h <= 0) {
-        return true;
-    }
     const int savedR = m_nR, savedG = m_nG, savedB = m_nB;
-    const bool doubled = look != FontLook::Plain;
     const int origin = doubled ? kFontDoubleOrigin : kFontPlainOrigin;
     const int scale = doubled ? 2 : 1;
     m_nR = m_nG = m_nB = 1;
@@ -169,22 +199,36 @@ bool CFontDraw::DrawChar(FontLook look, uint32_t code, bool softwareAlpha, const
     HDC dc = m_workDIB[0].hDC;
     CreateFont(dc);
     // Clear what the looks read around the glyph.
-    const int clearW = std::min(kWorkWidth, origin + scale * w + 2);
-    const int clearH = std::min(kWorkHeight, origin + scale * h + 2);
+    uint8_t* glyph = m_workDIB[0].pBits;
+    const int pitch = m_workDIB[0].nPitch;
+    const int clearW = std::min(kWorkWidth, origin + scale * std::max(w, h) + 4);
+    const int clearH = std::min(kWorkHeight, origin + scale * h + 4);
     for (int y = 0; y < clearH; ++y) {
-        std::memset(work.glyph + static_cast<size_t>(y) * work.glyphPitch, 0, static_cast<size_t>(clearW) * 3);
+        std::memset(glyph + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(clearW) * 3);
     }
     LOGFONTA lf = {};
     lf.lfHeight = m_nCellH;
     lf.lfWeight = m_nWeight;
     CopyFace(lf.lfFaceName, sizeof lf.lfFaceName, m_szFace);
-    m_pGlyphSource->DrawGlyph(dc, lf, work.glyph, work.glyphPitch, origin, origin, ch, len);
+    m_pGlyphSource->DrawGlyph(dc, lf, glyph, pitch, origin, origin, ch, len);
     ReleaseFont();
     m_nR = savedR;
     m_nG = savedG;
     m_nB = savedB;
     m_nCellW = w;
     m_nCellH = h;
+}
+
+bool CFontDraw::DrawChar(FontLook look, uint32_t code, bool softwareAlpha, const FontDrawTarget& t,
+                         const char* ch, int len) {
+    if (!t.bits || !WorkReady()) return true;
+    const int w = m_nCellW;
+    const int h = m_nCellH;
+    // Nothing of the cell inside the target: no glyph to render.
+    if (w <= 0 || h <= 0 || m_nX >= t.width || m_nY >= t.height || m_nX + w <= 0 || m_nY + h <= 0) {
+        return true;
+    }
+    RenderGlyph(look != FontLook::Plain, ch, len);
     FontCell cell;
     cell.x = m_nX;
     cell.y = m_nY;
@@ -193,7 +237,7 @@ bool CFontDraw::DrawChar(FontLook look, uint32_t code, bool softwareAlpha, const
     cell.r = m_nR;
     cell.g = m_nG;
     cell.b = m_nB;
-    return FontCompose(look, code, softwareAlpha, t, work, cell);
+    return FontCompose(look, code, softwareAlpha, t, Work(), cell);
 }
 
 bool CFontDraw::DrawCharPlain555(const FontDrawTarget& t, const char* c, int n) { return DrawChar(FontLook::Plain, 555, false, t, c, n); }
@@ -213,6 +257,24 @@ bool CFontDraw::DrawCharBorderAA555(const FontDrawTarget& t, const char* c, int 
 bool CFontDraw::DrawCharBorderAA565(const FontDrawTarget& t, const char* c, int n) { return DrawChar(FontLook::BorderedAntiAliased, 565, false, t, c, n); }
 bool CFontDraw::DrawCharBorderAA888(const FontDrawTarget& t, const char* c, int n) { return DrawChar(FontLook::BorderedAntiAliased, 888, false, t, c, n); }
 bool CFontDraw::DrawCharBorderAA8888(const FontDrawTarget& t, const char* c, int n) { return DrawChar(FontLook::BorderedAntiAliased, 8888, false, t, c, n); }
+
+bool CFontDraw::DrawText(CDirectDrawSurface* surface, const char* text) {
+    if (!surface || !surface->HasPicture()) return true;
+    FontDrawTarget t;
+    t.bits = surface->Lock();
+    t.width = surface->GetWidth();
+    t.height = surface->GetHeight();
+    t.pitch = surface->GetPitch();
+    t.code = surface->GetPixelFormat();
+    CAlphaMask* alpha = surface->GetAlphaMask();
+    if (alpha && !alpha->IsEmpty() && alpha->GetWidth() >= t.width && alpha->GetHeight() >= t.height) {
+        t.alpha = alpha->GetLine(0);
+        t.alphaPitch = alpha->GetWidth();
+    }
+    const bool result = DrawText(t, text);
+    surface->Unlock();
+    return result;
+}
 
 bool CFontDraw::DrawText(const FontDrawTarget& target, const char* text) {
     using Member = bool (CFontDraw::*)(const FontDrawTarget&, const char*, int);

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "graphics/font_draw_compose.h"
+#include "platform/gdi.h"
 #include "platform/gdi_font.h"
 #include "platform/win_types.h"
+
+class CDirectDrawSurface;
 
 // Where a character's ink comes from. The default draws it with TextOutA in
 // the work picture's DC; tests put in glyphs of their own.
@@ -50,9 +53,17 @@ public:
     bool SetFaceName(const char* name);
 
     bool CreateFont(HDC dc);
-    // A string into a surface's pixels and alpha plane; position and colour
-    // are as they were before the call.
+    // A string into a surface and its alpha plane; position and colour are
+    // as they were before the call.
+    bool DrawText(CDirectDrawSurface* surface, const char* text);
+    // The same into any pixels with an alpha plane.
     bool DrawText(const FontDrawTarget& target, const char* text);
+    // A string into a device context (its pixels are the background; no alpha).
+    bool DrawTextDC(HDC dc, const char* text);
+    bool DrawTextDCPlain(HDC dc, const char* text);
+    bool DrawTextDCAA(HDC dc, const char* text);
+    bool DrawTextDCBorder(HDC dc, const char* text);
+    bool DrawTextDCBorderAA(HDC dc, const char* text);
 
     // The per-format compositors of one character at the current position.
     bool DrawCharPlain555(const FontDrawTarget& t, const char* ch, int len);
@@ -101,12 +112,16 @@ private:
                   const char* ch, int len);
     void ReleaseFont();
     FontDrawWork Work();
+    bool WorkReady() const;
+    // Renders ch into work picture 0 in neutral ink at the look's size.
+    void RenderGlyph(bool doubled, const char* ch, int len);
+    // The DC looks that compose over a copy of the DC's pixels.
+    bool DrawTextDCComposed(HDC dc, const char* text, bool bordered);
 
-    HDC m_hWorkImageDC = nullptr;
     WorkDIB m_workDIB[4];
-    WorkDIB m_workDIB4;
     HFONT m_hFont = nullptr;
     HGDIOBJ m_hPrevFont = nullptr;
+    HDC m_hFontDC = nullptr;  // where the font is selected
     char m_szFace[260] = {};
     int32_t m_nWeight = 0;
     int32_t m_nEscapement = 0;
@@ -116,8 +131,8 @@ private:
     int32_t m_nCellH = 0;
     int32_t m_nLook = 0;
 
-    // Pixels of the work pictures and of the border picture.
-    std::vector<uint8_t> m_workStore[4];
+    // The border picture of the bordered looks, in the target's own format
+    // (four bytes a pixel hold any of them).
     std::vector<uint8_t> m_borderStore;
     CFontGlyphSource* m_pGlyphSource = nullptr;
 };

@@ -14,8 +14,6 @@ extern "C" {
 
 namespace {
 
-constexpr MMRESULT kInvalParam = 11;
-
 enum class Kind { Pcm, Mp3, MsAdpcm, ImaAdpcm, Alaw, Mulaw };
 
 bool KindOf(const WAVEFORMATEX* f, Kind* kind) {
@@ -105,6 +103,7 @@ struct HACMSTREAM__ {
     AVCodecParserContext* parser = nullptr;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
+    std::vector<uint8_t> input;    // the chunk with the codec's padding
     std::vector<uint8_t> carry;    // a partial block of the last chunk
     std::vector<uint8_t> pending;  // decoded bytes not yet handed out
     size_t pendingPos = 0;
@@ -220,8 +219,11 @@ void SendPacket(HACMSTREAM s, const uint8_t* data, int size) {
 
 void Feed(HACMSTREAM s, const uint8_t* data, DWORD size, bool end) {
     if (s->kind == Kind::Mp3) {
-        // The parser cuts frames out of the bytes and keeps a partial one.
-        const uint8_t* p = data;
+        // The parser cuts frames out of the bytes and keeps a partial one; it
+        // reads a little past what it is given, so it gets a padded copy.
+        s->input.assign(data, data + size);
+        s->input.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        const uint8_t* p = s->input.data();
         int left = static_cast<int>(size);
         while (left > 0 || end) {
             uint8_t* out = nullptr;
@@ -275,7 +277,7 @@ DWORD AvgBytesOf(Kind kind, const WAVEFORMATEX* f) {
 }  // namespace
 
 MMRESULT acmFormatSuggest(HACMDRIVER, const WAVEFORMATEX* src, LPWAVEFORMATEX dst, DWORD dstBytes, DWORD flags) {
-    if (!src || !dst || dstBytes < sizeof(PCMWAVEFORMAT_16)) return kInvalParam;
+    if (!src || !dst || dstBytes < sizeof(PCMWAVEFORMAT_16)) return MMSYSERR_INVALPARAM;
     Kind kind;
     if (!KindOf(src, &kind)) return ACMERR_NOTPOSSIBLE;
     if ((flags & ACM_FORMATSUGGESTF_WFORMATTAG) && dst->wFormatTag != WAVE_FORMAT_PCM) return ACMERR_NOTPOSSIBLE;
@@ -293,7 +295,7 @@ MMRESULT acmFormatSuggest(HACMDRIVER, const WAVEFORMATEX* src, LPWAVEFORMATEX ds
 MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, const WAVEFORMATEX* dst, void* filter,
                        uintptr_t, uintptr_t, DWORD flags) {
     if (out) *out = nullptr;
-    if (!src || !dst || filter || (flags & ACM_STREAMOPENF_ASYNC)) return kInvalParam;
+    if (!src || !dst || filter || (flags & ACM_STREAMOPENF_ASYNC)) return MMSYSERR_INVALPARAM;
     Kind kind;
     if (!KindOf(src, &kind) || !SameShape(kind, src, dst)) return ACMERR_NOTPOSSIBLE;
     // Damaged frames are expected input here; the codec need not report them.
@@ -301,7 +303,7 @@ MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, co
     const AVCodec* codec = kind == Kind::Pcm ? nullptr : avcodec_find_decoder(CodecOf(kind));
     if (!codec && kind != Kind::Pcm) return ACMERR_NOTPOSSIBLE;
     if (flags & ACM_STREAMOPENF_QUERY) return MMSYSERR_NOERROR;
-    if (!out) return kInvalParam;
+    if (!out) return MMSYSERR_INVALPARAM;
     auto* s = new (std::nothrow) HACMSTREAM__;
     if (!s) return MMSYSERR_NOMEM;
     s->kind = kind;
@@ -325,7 +327,7 @@ MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, co
 
 MMRESULT acmStreamSize(HACMSTREAM s, DWORD input, DWORD* output, DWORD flags) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!output) return kInvalParam;
+    if (!output) return MMSYSERR_INVALPARAM;
     if ((flags & ACM_STREAMSIZEF_DESTINATION) == 0) {
         *output = EstimateOut(s->kind, s->src, s->avgBytes, input);
         return MMSYSERR_NOERROR;
@@ -338,14 +340,14 @@ MMRESULT acmStreamSize(HACMSTREAM s, DWORD input, DWORD* output, DWORD flags) {
 
 MMRESULT acmStreamPrepareHeader(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!h || h->cbStruct < sizeof(ACMSTREAMHEADER) || !h->pbSrc || !h->pbDst) return kInvalParam;
+    if (!h || h->cbStruct < sizeof(ACMSTREAMHEADER) || !h->pbSrc || !h->pbDst) return MMSYSERR_INVALPARAM;
     h->fdwStatus = ACMSTREAMHEADER_STATUSF_PREPARED;
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!h) return kInvalParam;
+    if (!h) return MMSYSERR_INVALPARAM;
     if (!(h->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
     h->fdwStatus &= ~ACMSTREAMHEADER_STATUSF_PREPARED;
     return MMSYSERR_NOERROR;
@@ -353,7 +355,7 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD) {
 
 MMRESULT acmStreamConvert(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD flags) {
     if (!s) return MMSYSERR_INVALHANDLE;
-    if (!h) return kInvalParam;
+    if (!h) return MMSYSERR_INVALPARAM;
     if (!(h->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
     if (flags & ACM_STREAMCONVERTF_START) {
         s->carry.clear();
@@ -372,7 +374,7 @@ MMRESULT acmStreamConvert(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD flags) {
     size_t avail = s->pending.size() - s->pendingPos;
     size_t n = std::min<size_t>(avail, h->cbDstLength);
     n -= n % s->dst.nBlockAlign;
-    std::memcpy(h->pbDst, s->pending.data() + s->pendingPos, n);
+    if (n) std::memcpy(h->pbDst, s->pending.data() + s->pendingPos, n);
     s->pendingPos += n;
     if (s->pendingPos == s->pending.size()) {
         s->pending.clear();

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/dsound_output_internal.h"
 #include "platform/mixer.h"
+#include "platform/winmm.h"
 
 namespace {
 std::mutex g_outLock;
@@ -19,8 +22,33 @@ CMixer& Mixer() {
     return mixer;
 }
 
+// In virtual time the sounds move with the clock, not with the device: the
+// output mixes only the frames the clock has gone on by and is silent for the
+// rest, so a stream's refills see the cursors a player would.
+struct VirtualPace {
+    bool on = false;
+    DWORD last = 0;
+    uint64_t owedMs1000 = 0;  // frames owed, times 1000 over the rate
+} g_pace;
+
 void Callback(void*, Uint8* stream, int len) {
-    Mixer().Mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len / 4));
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const uint32_t frames = static_cast<uint32_t>(len / 4);
+    if (!QmIsVirtualTime()) {
+        g_pace.on = false;
+        Mixer().Mix(out, frames);
+        return;
+    }
+    DWORD now = timeGetTime();
+    if (!g_pace.on) {
+        g_pace = VirtualPace{true, now, 0};
+    }
+    g_pace.owedMs1000 += static_cast<uint64_t>(now - g_pace.last) * Mixer().OutRate();
+    g_pace.last = now;
+    uint32_t owed = static_cast<uint32_t>(std::min<uint64_t>(g_pace.owedMs1000 / 1000, frames));
+    g_pace.owedMs1000 -= static_cast<uint64_t>(owed) * 1000;
+    if (owed) Mixer().Mix(out, owed);
+    std::fill(out + static_cast<size_t>(owed) * 2, out + static_cast<size_t>(frames) * 2, int16_t{0});
 }
 
 void CloseLocked() {
@@ -91,6 +119,8 @@ bool DirectSoundOutputOpenAt(uint32_t rate) {
     g_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!g_dev) return false;
     Mixer().SetOutRate(rate);
+    // Paced from the moment the output opens.
+    g_pace = VirtualPace{QmIsVirtualTime(), timeGetTime(), 0};
     SDL_PauseAudioDevice(g_dev, 0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/gdi_font_internal.h"
+#include "platform/gdi_object.h"
 
 namespace {
 
@@ -103,7 +104,9 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
             }
         }
     }
-    QmFontDrawText(font, text, length, target, x, y, t.color);
+    const int advance = QmFontDrawText(font, text, length, target, x, y, t.color);
+    QmFontMetrics m;
+    if (QmFontGetMetrics(font, &m)) GdiDCChanged(dc, RECT{x, y, x + advance, y + m.height});
     return TRUE;
 }
 

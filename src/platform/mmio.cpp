@@ -11,8 +11,6 @@ struct HMMIO__ {
 };
 
 namespace {
-constexpr MMRESULT kInvalParam = 11;
-
 DWORD ReadLe32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
@@ -57,7 +55,7 @@ LONG mmioSeek(HMMIO h, LONG offset, int origin) {
 }
 
 MMRESULT mmioDescend(HMMIO h, LPMMCKINFO ck, const MMCKINFO* parent, UINT flags) {
-    if (!h || !ck) return kInvalParam;
+    if (!h || !ck) return MMSYSERR_INVALPARAM;
     // The search stays inside the parent's data, or the file.
     DWORD end = h->size;
     if (parent) {
@@ -108,7 +106,7 @@ MMRESULT mmioDescend(HMMIO h, LPMMCKINFO ck, const MMCKINFO* parent, UINT flags)
 }
 
 MMRESULT mmioAscend(HMMIO h, LPMMCKINFO ck, UINT) {
-    if (!h || !ck) return kInvalParam;
+    if (!h || !ck) return MMSYSERR_INVALPARAM;
     uint64_t next = static_cast<uint64_t>(ck->dwDataOffset) + ck->cksize + (ck->cksize & 1);
     h->pos = static_cast<DWORD>(std::min<uint64_t>(next, h->size));
     return MMSYSERR_NOERROR;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "platform/winmm.h"
 
 #pragma pack(push, 1)
 struct WAVEFORMATEX {
@@ -51,7 +52,6 @@ constexpr WORD MPEGLAYER3_WFX_EXTRA_BYTES = 12;
 constexpr WORD MPEGLAYER3_ID_MPEG = 1;
 constexpr DWORD MPEGLAYER3_FLAG_PADDING_OFF = 2;
 
-using MMRESULT = UINT;
 constexpr MMRESULT MMSYSERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_ERROR = 1;
 constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;

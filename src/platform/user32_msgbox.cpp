@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message_box_record.h"
+#include "platform/sdl_window.h"
 #include "platform/user32.h"
 
 namespace {
@@ -63,7 +64,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     UINT icon = type & 0xF0;
     if (icon == MB_ICONHAND) flags = SDL_MESSAGEBOX_ERROR;
     else if (icon == MB_ICONEXCLAMATION) flags = SDL_MESSAGEBOX_WARNING;
-    SDL_Window* parent = nullptr;
+    SDL_Window* parent = owner ? QmGetSdlWindow(owner) : nullptr;
     if ((type & 0xF) == MB_YESNO) {
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},

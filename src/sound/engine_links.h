@@ -1,29 +1,11 @@
-// What the sound code takes from the engine core: the recursive lock and the
-// debug log. Until the core's own headers are in the tree, small stand-ins
-// with the same interface keep this folder building.
+// What the sound code takes from the engine core: the recursive lock, the
+// debug log and the debugger output.
 #pragma once
 
-#if __has_include("engine/critical_section.h")
 #include "engine/critical_section.h"
-#else
-#include <mutex>
-class CCriticalSection {
-public:
-    virtual ~CCriticalSection() = default;
-    void Enter() { m_m.lock(); }
-    void Leave() { m_m.unlock(); }
-
-private:
-    std::recursive_mutex m_m;
-};
-#endif
-
-#if __has_include("engine/error_log.h")
 #include "engine/error_log.h"
-#define QM_SOUND_LOG(...) g_ErrorLog.Printf(__VA_ARGS__)
-#else
-#define QM_SOUND_LOG(...) ((void)0)
-#endif
 
-// Lines the debugger would show; nobody reads them in this program.
+#define QM_SOUND_LOG(...) g_ErrorLog.Printf(__VA_ARGS__)
+
+// Lines only a debugger would show; this program has no debugger output.
 inline void SoundDebugOutput(const char*) {}

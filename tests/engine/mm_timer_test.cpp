@@ -93,3 +93,21 @@ TEST(MMTimer, ASelfRearmingTimerStaysDeadAfterKill) {
     while (r.fired == after) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     r.timer.Kill();
 }
+
+TEST(MMTimer, ACallbackMayKillItsOwnTimer) {
+    VirtualTimeScope vt;
+    struct SelfKill {
+        CMMTimer timer;
+        std::atomic<int> fired{0};
+        static void Callback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+            auto* self = reinterpret_cast<SelfKill*>(user);
+            ++self->fired;
+            self->timer.Set(10, &Callback, user);
+            self->timer.Kill();  // must not wait for itself
+        }
+    } s;
+    s.timer.Set(10, &SelfKill::Callback, reinterpret_cast<DWORD_PTR>(&s));
+    Sleep(100);
+    EXPECT_EQ(s.fired, 1);
+    EXPECT_EQ(s.timer.GetId(), 0u);
+}

@@ -11,8 +11,8 @@
 #include "game/crt_rand.h"
 #include "game/sound_channel_calls.h"
 #include "script_fixture.h"
+#include "support/virtual_time.h"
 
-extern uint32_t g_StandinClockMs;
 
 namespace {
 
@@ -351,9 +351,9 @@ TEST_F(ParserTest, WindowCommands)
     EXPECT_EQ(m_pState->systemLock, 0);
     EXPECT_EQ(Run("<WIN-DISPLAY ON>"), 1);
     EXPECT_EQ(m_pState->winDisplay, 1);
-    g_StandinClockMs = 1000;
+    VirtualTimeScope time(1000);
     EXPECT_EQ(Run("<SYNC-START>"), 1);
-    g_StandinClockMs = 1750;
+    QmAdvanceTime(750);
     EXPECT_EQ(Run("<SYNC-END a>"), 1);
     EXPECT_EQ(Var("a"), 750);
 }

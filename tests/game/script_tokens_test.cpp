@@ -139,3 +139,21 @@ TEST(ScriptTokens, ReadCharTakesLeadBytesWithTheirTrail)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptTokens, PageIndexFollowsTheCurrentLines)
+{
+    CScriptTokens t;
+    ASSERT_EQ(t.Tokenize("<WAIT-KEY>\r\n<WAIT-TIME>\r\n<X>\r\n"), 1);
+    EXPECT_EQ(t.PageIndex(2), 2);
+    // Another script of the same length: the counts are the new script's.
+    ASSERT_EQ(t.Tokenize("<X>\r\n#\r\n"), 1);
+    EXPECT_EQ(t.PageIndex(0), 0);
+    EXPECT_EQ(t.PageIndex(1), -1);
+    EXPECT_EQ(t.PageIndex(-3), 0);
+    t.AddToken("<WAIT-KEY>", 9);
+    EXPECT_EQ(t.PageIndex(500), -1);
+}
+
+}  // namespace

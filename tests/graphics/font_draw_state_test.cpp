@@ -47,6 +47,20 @@ TEST_F(FontDrawState, InitSetsTheDefaults) {
     EXPECT_EQ(fd.GetLook(), 0);
 }
 
+// A second Init resets the state and keeps the work pictures (nothing leaks).
+TEST_F(FontDrawState, InitAgainResetsTheState) {
+    fd.SetLook(4);
+    fd.SetSize(30, 30);
+    fd.Init();
+    EXPECT_EQ(fd.GetLook(), 0);
+    EXPECT_EQ(fd.GetCellWidth(), 20);
+    rec.ink["A"] = {{0, 0}};
+    TestTarget t(8, 8, 888);
+    fd.SetSize(4, 4);
+    fd.DrawText(t.view, "A");
+    EXPECT_EQ(t.Alpha(0, 0), 255);
+}
+
 TEST_F(FontDrawState, SettersClamp) {
     struct {
         int in, weight, look;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "platform/gdi_font.h"
 #include "platform/gdi_font_internal.h"
+#include "platform/gdi_object.h"
 
 namespace {
 
@@ -32,10 +34,11 @@ HFONT Make(const char* face, LONG height, LONG weight = FW_NORMAL) {
     return CreateFontIndirectA(&lf);
 }
 
-// A memory "DC" whose pixels the font layer finds through the resolver seam.
+// A device context over pixels of the test's own, in any format.
 struct FakeDc {
     std::vector<uint8_t> pixels;
     QmTextTarget target;
+    HDC hdc = nullptr;
     FakeDc(int w, int h, uint32_t format, uint8_t fill = 0) {
         const int bpp = format == 8888 ? 4 : (format == 565 || format == 555) ? 2 : 3;
         target.width = w;
@@ -44,9 +47,19 @@ struct FakeDc {
         target.format = format;
         pixels.assign(static_cast<size_t>(target.pitch) * h, fill);
         target.bits = pixels.data();
+        GdiTarget t;
+        t.row0 = pixels.data();
+        t.pitch = target.pitch;
+        t.width = w;
+        t.height = h;
+        t.format = format == 8888  ? GdiPixelFormat::Xrgb32
+                   : format == 565 ? GdiPixelFormat::Rgb565
+                   : format == 555 ? GdiPixelFormat::Rgb555
+                                   : GdiPixelFormat::Bgr24;
+        hdc = GdiCreateTargetDC(t);
     }
-    ~FakeDc() { QmGdiForgetDcText(dc()); }
-    HDC dc() { return reinterpret_cast<HDC>(this); }
+    ~FakeDc() { DeleteDC(hdc); }
+    HDC dc() { return hdc; }
     const uint8_t* At(int x, int y) const {
         const int bpp = target.format == 8888 ? 4 : (target.format == 565 || target.format == 555) ? 2 : 3;
         return pixels.data() + static_cast<size_t>(y) * target.pitch + x * bpp;
@@ -85,17 +98,7 @@ struct FakeDc {
     }
 };
 
-bool Resolve(HDC dc, QmTextTarget* out) {
-    *out = reinterpret_cast<FakeDc*>(dc)->target;
-    return true;
-}
-
-class GdiFont : public ::testing::Test {
-protected:
-    void SetUp() override { previous_ = QmGdiSetDcTargetResolver(Resolve); }
-    void TearDown() override { QmGdiSetDcTargetResolver(previous_); }
-    QmDcTargetResolver previous_ = nullptr;
-};
+class GdiFont : public ::testing::Test {};
 
 TEST_F(GdiFont, JapaneseFaceNamesResolveToInstalledJapaneseFonts) {
     struct Case {
@@ -123,7 +126,7 @@ TEST_F(GdiFont, JapaneseFaceNamesResolveToInstalledJapaneseFonts) {
         EXPECT_EQ(file.find("DejaVu"), std::string::npos) << c.face << " -> " << file;
         // Every face must draw Japanese: 日 leaves ink.
         FakeDc dc(40, 40, 888);
-        QmGdiSelectFont(dc.dc(), font);
+        SelectObject(dc.dc(), font);
         SetBkMode(dc.dc(), TRANSPARENT);
         SetTextColor(dc.dc(), RGB(255, 255, 255));
         ASSERT_TRUE(TextOutA(dc.dc(), 0, 0, kNichi, 2));
@@ -159,7 +162,7 @@ TEST_F(GdiFont, OneFontObjectPerFaceSizeAndWeight) {
     EXPECT_NE(CreateFontIndirectA(&bold), first);
     EXPECT_NE(CreateFontIndirectA(&taller), first);
     // Deleting drops a reference only: the shared handle keeps working.
-    EXPECT_TRUE(QmGdiDeleteFont(first));
+    EXPECT_TRUE(DeleteObject(first));
     EXPECT_TRUE(QmGdiIsFont(first));
     EXPECT_FALSE(QmGdiIsFont(reinterpret_cast<HGDIOBJ>(&taller)));
     EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
@@ -177,7 +180,7 @@ TEST_F(GdiFont, TextIsBinaryInkInTheTextColourFromTheTopLeft) {
     QmFontMetrics m;
     ASSERT_TRUE(QmFontGetMetrics(font, &m));
     FakeDc dc(200, 80, 888);
-    QmGdiSelectFont(dc.dc(), font);
+    SelectObject(dc.dc(), font);
     SetBkMode(dc.dc(), TRANSPARENT);
     SetTextColor(dc.dc(), RGB(1, 1, 1));
     ASSERT_TRUE(TextOutA(dc.dc(), 30, 17, kNihongo, 6));
@@ -209,7 +212,7 @@ TEST_F(GdiFont, ColourIsPackedInTheTargetsFormat) {
     HFONT font = Make(kGothic, 24);
     for (const Case& c : cases) {
         FakeDc dc(40, 40, c.format);
-        QmGdiSelectFont(dc.dc(), font);
+        SelectObject(dc.dc(), font);
         SetBkMode(dc.dc(), TRANSPARENT);
         SetTextColor(dc.dc(), RGB(0xF8, 0xFC, 0x08));
         TextOutA(dc.dc(), 2, 2, kNichi, 2);
@@ -230,7 +233,7 @@ TEST_F(GdiFont, ColourIsPackedInTheTargetsFormat) {
 TEST_F(GdiFont, OpaqueModeFillsTheCellWithTheBackground) {
     HFONT font = Make(kGothic, 16);
     FakeDc dc(64, 32, 888);
-    QmGdiSelectFont(dc.dc(), font);
+    SelectObject(dc.dc(), font);
     EXPECT_EQ(GetBkMode(dc.dc()), OPAQUE);  // the default, as on a fresh DC
     TextOutA(dc.dc(), 4, 4, "A", 1);
     RECT box;
@@ -243,7 +246,7 @@ TEST_F(GdiFont, OpaqueModeFillsTheCellWithTheBackground) {
 
 TEST_F(GdiFont, ExtentsOfFixedPitchGothic) {
     FakeDc dc(8, 8, 888);
-    QmGdiSelectFont(dc.dc(), Make(kGothic, 20));
+    SelectObject(dc.dc(), Make(kGothic, 20));
     SIZE one, three, half, empty;
     ASSERT_TRUE(GetTextExtentPoint32A(dc.dc(), kNichi, 2, &one));
     ASSERT_TRUE(GetTextExtentPoint32A(dc.dc(), kNihongo, 6, &three));
@@ -262,8 +265,8 @@ TEST_F(GdiFont, ExtentsOfFixedPitchGothic) {
 
 TEST_F(GdiFont, SyntheticBoldAddsInk) {
     FakeDc regular(60, 40, 888), bold(60, 40, 888);
-    QmGdiSelectFont(regular.dc(), Make(kGothic, 32, 400));
-    QmGdiSelectFont(bold.dc(), Make(kGothic, 32, 1000));
+    SelectObject(regular.dc(), Make(kGothic, 32, 400));
+    SelectObject(bold.dc(), Make(kGothic, 32, 1000));
     for (FakeDc* d : {&regular, &bold}) {
         SetBkMode(d->dc(), TRANSPARENT);
         SetTextColor(d->dc(), RGB(255, 255, 255));
@@ -282,9 +285,9 @@ TEST_F(GdiFont, TextStateSettersReturnThePreviousValue) {
     EXPECT_EQ(GetBkMode(dc.dc()), TRANSPARENT);
     HFONT a = Make(kGothic, 18);
     HFONT b = Make(kGothic, 19);
-    EXPECT_EQ(QmGdiSelectFont(dc.dc(), a), QmFontStock());
-    EXPECT_EQ(QmGdiSelectFont(dc.dc(), b), a);
-    EXPECT_EQ(QmGdiSelectFont(dc.dc(), reinterpret_cast<HGDIOBJ>(&dc)), nullptr);  // not a font
+    EXPECT_EQ(SelectObject(dc.dc(), a), QmFontStock());
+    EXPECT_EQ(SelectObject(dc.dc(), b), a);
+    EXPECT_EQ(QmGdiSelectFont(dc.dc(), reinterpret_cast<HGDIOBJ>(&dc)), nullptr);  // not a font: refused by the seam
     QmGdiForgetDcText(dc.dc());  // a deleted DC's state goes with it
     EXPECT_EQ(GetTextColor(dc.dc()), 0u);
 }

@@ -1,0 +1,43 @@
+// LZSS decoding speed of the archive reader, on a picture-like and on a
+// hard-to-compress input.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/archive.h"
+#include "exm_writer.h"
+
+namespace {
+
+std::vector<uint8_t> PictureLike(size_t size) {
+    std::vector<uint8_t> out(size);
+    for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>((i / 3 % 800) * 255 / 800 + (i % 3) * 40);
+    return out;
+}
+
+std::vector<uint8_t> Noise(size_t size) {
+    std::vector<uint8_t> out(size);
+    uint32_t x = 1;
+    for (uint8_t& b : out) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
+    return out;
+}
+
+void Decode(benchmark::State& state, const std::vector<uint8_t>& input) {
+    std::vector<uint8_t> packed = exm::EncodeLzss(input.data(), input.size());
+    std::vector<uint8_t> out(input.size());
+    for (auto _ : state) {
+        CArchive::DecodeLzss(packed.data(), static_cast<UINT>(packed.size()), out.data(), static_cast<UINT>(out.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+}
+
+// A full-screen 24-bit picture.
+void BM_LzssDecodePicture(benchmark::State& state) { Decode(state, PictureLike(800 * 600 * 3)); }
+void BM_LzssDecodeNoise(benchmark::State& state) { Decode(state, Noise(800 * 600 * 3)); }
+
+}  // namespace
+
+BENCHMARK(BM_LzssDecodePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssDecodeNoise)->Unit(benchmark::kMillisecond);

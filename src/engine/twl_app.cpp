@@ -1,0 +1,112 @@
+#include "engine/twl_app.h"
+
+#include <string>
+
+#include "engine/error_log.h"
+#include "engine/mouse.h"
+#include "platform/kernel32.h"
+
+CTWLApp* g_pApp = nullptr;
+HINSTANCE g_hInstance = nullptr;
+HICON g_hIcon = nullptr;
+
+namespace {
+// Paths of any length: no fixed buffer.
+std::string g_StartDirectory;
+char g_WindowTitle[256];
+char g_WindowClassName[256];
+
+std::string CurrentDirectoryWithBackslash() {
+    DWORD need = GetCurrentDirectoryA(0, nullptr);
+    std::string dir(need, '\0');
+    DWORD got = GetCurrentDirectoryA(need, dir.data());
+    dir.resize(got < need ? got : 0);
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    return dir;
+}
+}  // namespace
+
+const char* GetWindowTitle() { return g_WindowTitle; }
+const char* GetWindowClassName() { return g_WindowClassName; }
+const char* GetStartDirectory() { return g_StartDirectory.c_str(); }
+
+CTWLApp::CTWLApp() {
+    SetReceiverName("CTWLApp");
+    // The blend tables are built here, once, before any blit (with the display module).
+}
+
+CTWLApp::~CTWLApp() = default;
+
+LRESULT CTWLApp::WndProc(HWND, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return 0;
+}
+
+void CTWLApp::SetInstanceInfo(HINSTANCE instance, HINSTANCE, LPSTR, int, WORD iconId, UINT titleId, UINT classId) {
+    g_hInstance = instance;
+    g_hIcon = LoadIconA(instance, MAKEINTRESOURCEA(iconId));
+    LoadStringA(instance, titleId, g_WindowTitle, sizeof g_WindowTitle);
+    LoadStringA(instance, classId, g_WindowClassName, sizeof g_WindowClassName);
+}
+
+UINT CTWLApp::GetScreenSize(int* w, int* h) const {
+    if (w) *w = m_nClientWidth;
+    if (h) *h = m_nClientHeight;
+    return 0;
+}
+
+UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
+    (void)surfaceCaps;
+    (void)useDib;
+    g_StartDirectory = CurrentDirectoryWithBackslash();
+    // The effect tables are built here for width x height (with their module).
+    m_nClientWidth = static_cast<int>(width);
+    m_nClientHeight = static_cast<int>(height);
+
+    g_ErrorLog.Printf("CreateWindow");
+    if (!m_Window.Create()) {
+        MessageBoxA(nullptr, "Create Window error.", "err", MB_OK);
+        return 0;
+    }
+    g_ErrorLog.Printf("CreateWindow done");
+    g_pApp = this;
+    m_Window.GetReceivers()->Add(this, 1);
+
+    g_ErrorLog.Printf("CDraw Initializing");
+    // The display starts here with the window, width, height, windowed, the
+    // surface caps and useDib, adding the DirectDraw manager and itself to
+    // the receivers; a failure returns 0 at once.
+    g_ErrorLog.Printf("CDraw Initalized");
+    // Then the secondary surface joins the receivers (no-pause), and the
+    // sound device opens with the window and joins them too.
+
+    g_Mouse.Register();
+    m_Window.SetClientSize(m_nClientWidth, m_nClientHeight);
+    m_Window.CenterOnScreen();
+    ShowWindow(m_Window.GetHandle(), SW_SHOW);
+
+    Run();
+
+    m_Window.Destroy();
+    return 0;
+}
+
+UINT CTWLApp::Run() {
+    MSG msg;
+    for (;;) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) continue;
+        if (!GetMessageA(&msg, nullptr, 0, 0)) break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+UINT CTWLApp::PumpMessage() {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return 1;
+    if (!GetMessageA(&msg, nullptr, 0, 0)) return 0;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return 1;
+}

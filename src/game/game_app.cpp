@@ -1,0 +1,293 @@
+#include "game/game_app.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/error_log.h"
+#include "engine/ini_file.h"
+#include "engine/format_keys.h"
+#include "platform/codepage.h"
+#include "platform/imm32.h"
+#include "platform/kernel32.h"
+#include "resources/resource_ids.h"
+
+namespace {
+CGameApp* s_pGameApp = nullptr;
+constexpr UINT kScreenWidth = 800;
+constexpr UINT kScreenHeight = 600;
+constexpr UINT kSystemMemoryCaps = 0x800;
+}  // namespace
+
+CGameApp* GetGameApp() { return s_pGameApp; }
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    CGameApp app;
+    if (app.CheckSingleInstance()) {
+        app.InitPaths();
+        CTWLApp::SetInstanceInfo(instance, previous, commandLine, showCommand, IDI_GAME, IDS_WINDOW_TITLE,
+                                 IDS_WINDOW_CLASS);
+        const char* line = commandLine ? commandLine : "";
+        UINT useDib = (std::strstr(line, "/USEDIB") || std::strstr(line, "-USEDIB")) ? 1 : 0;
+        app.Init(kScreenWidth, kScreenHeight, kSystemMemoryCaps, useDib);
+        // In GDI drawing the desktop's display mode is restored here (with the display).
+    }
+    return 0;
+}
+
+CGameApp::CGameApp() {
+    s_pGameApp = this;
+    // Each long-lived object is created here once, in this order; each
+    // module adds its line at its place.
+    //   0 the game scene, 1 the text rasteriser, 2 the channels' sound
+    //   device handle, 3 the script object, 4 the message-window drawer,
+    //   5-25 the transitions and screen effects;
+    //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
+    //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
+    //   35, 36 the debug windows;
+    m_pScriptArchive = new CArchive;   // 42
+    m_pPictureArchive = new CArchive;  // 43
+    m_pSoundArchive = new CArchive;    // 44
+    m_pVoiceArchive = new CArchive;    // 45
+    m_pSeArchive = new CArchive;       // 46
+    //   33 the timed wait, 39 the layout tables, the debug record,
+    //   37, 38 the date screens, 47 the title, 48 the settings panel,
+    //   49 the confirmation dialog, the save/load screen,
+    //   50, 51, 52 the gallery, replay and music screens, the extras
+    //   catalogue, 53 the extras screen;
+    m_bQuitRequest = 0;
+    //   and last the two work-surface objects.
+}
+
+CGameApp::~CGameApp() {
+    // The two work surfaces first; then the objects in their construction
+    // order, except that entry 9 goes before entry 8.
+    delete m_pScriptArchive;
+    delete m_pPictureArchive;
+    delete m_pSoundArchive;
+    delete m_pVoiceArchive;
+    delete m_pSeArchive;
+    // A run that stopped early never reached OnExit: the name is given up
+    // here, as the end of the process would.
+    if (m_hMutex) CloseHandle(m_hMutex);
+    if (s_pGameApp == this) s_pGameApp = nullptr;
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+bool CGameApp::CheckSingleInstance() {
+    if (HANDLE launcher = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "lumlum_menu")) {
+        CloseHandle(launcher);
+        MessageBoxA(nullptr, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"),
+                    "Quillmoor", MB_ICONHAND);
+        return false;
+    }
+    // Created and tested in one step, so of two copies started together
+    // exactly one goes on; the other ends without a word.
+    m_hMutex = CreateMutexA(nullptr, FALSE, "lumlum_t_app");
+    if (!m_hMutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (m_hMutex) CloseHandle(m_hMutex);
+        m_hMutex = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CGameApp::InitPaths() {
+    DWORD need = GetCurrentDirectoryA(0, nullptr);
+    std::string dir(need, '\0');
+    DWORD got = GetCurrentDirectoryA(need, dir.data());
+    dir.resize(got < need ? got : 0);
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    m_strGameDir = dir;
+    g_ErrorLog.Printf(SJ("実行Path %s\n"), m_strGameDir.c_str());
+    m_strPicturePath = m_strGameDir + "data01.exm";
+    m_strScriptPath = m_strGameDir + "data03.exm";
+    m_strSoundPath = m_strGameDir + "data02.exm";
+    m_strVoicePath = m_strGameDir + "Voice.exm";
+    m_strSePath = m_strGameDir + "Se.exm";
+    return true;
+}
+
+UINT CGameApp::CheckGameFile(const char* name) {
+    CGameApp* app = GetGameApp();
+    std::string path = (app ? app->m_strGameDir : std::string()) + (name ? name : "");
+    if (FILE* f = QmFopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return 1;
+    }
+    std::string text = std::string(name ? name : "") + SJ("ファイルがありません");
+    MessageBoxA(app ? app->GetWindow()->GetHandle() : nullptr, text.c_str(), path.c_str(), MB_OK);
+    return 0;
+}
+
+UINT CGameApp::LoadGameData() {
+    m_pScriptArchive->GetCache()->SetCapacity(0);
+    m_pPictureArchive->GetCache()->SetCapacity(0);
+    m_pSoundArchive->GetCache()->SetCapacity(0);
+    // The picture archive also becomes the DirectDraw manager's source for
+    // reloading lost surfaces (with the display).
+    if (!CheckGameFile("data03.exm")) return 0;
+    struct {
+        CArchive* archive;
+        const std::string* path;
+        const char* missing;
+    } archives[] = {
+        {m_pScriptArchive, &m_strScriptPath, "スクリプトのアーカイブがありません"},
+        {m_pPictureArchive, &m_strPicturePath, "画像のアーカイブがありません"},
+        {m_pSoundArchive, &m_strSoundPath, "ＢＧＭのアーカイブがありません"},
+    };
+    for (auto& a : archives) {
+        a.archive->SetKey(kArchiveDirectoryKey);
+        if (!a.archive->Open(a.path->c_str())) {
+            MessageBoxA(GetWindow()->GetHandle(), SJ(a.missing), "ERROR", MB_OK);
+            return 0;
+        }
+    }
+    m_bTablesReady = 1;
+    // Then the layout tables, Variable.csv, emotion_icon.csv, batch_anim.csv
+    // and nama_data.csv, and the sound channels bound to the sound archive
+    // (with the script data and the sound modules).
+    return 1;
+}
+
+UINT CGameApp::Run() {
+    GetScreenSize(&m_nScreenWidth, &m_nScreenHeight);
+    // The script object's base directory becomes the game directory; the
+    // debug record is cleared (with the script object).
+    if (LoadGameData() == 0) return 0;
+    // The extras catalogue and the batch-animation definitions load here;
+    // either failing ends the run.
+    m_bTransitionRunning = 0;
+    // The save buffers are allocated here.
+
+    GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
+    m_hArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+    SetCursor(m_hArrowCursor);
+
+    // The system data is read, the menu marks set and the saved screen mode
+    // applied; the read-text log is read ("既読が初期化されていません" on
+    // failure); the display's present task is added at 0xFFFFFFFE and the
+    // secondary surface filled white; the text rasteriser is prepared.
+
+    HWND hwnd = GetWindow()->GetHandle();
+    HIMC ime = ImmGetContext(hwnd);
+    ImmSetOpenStatus(ime, FALSE);
+    ImmAssociateContext(hwnd, nullptr);
+    ImmReleaseContext(hwnd, ime);
+
+    std::string settings = m_strGameDir + "system\\";
+    CreateDirectoryA(settings.c_str(), nullptr);
+    settings += "setting.ini";
+    const char* movieSkipKey = SJ("ムービーの読み飛ばし");
+    CIniFile ini;
+    if (FILE* f = QmFopen(settings.c_str(), "rb")) {
+        std::fclose(f);
+        ini.Load(settings.c_str(), nullptr);
+        m_bMovieSkip = ini.GetString(movieSkipKey).compare(0, 2, "ON") == 0 ? 1 : 0;
+    } else {
+        m_bMovieSkip = 0;
+        ini.SetString(movieSkipKey, "OFF");
+        ini.Save(settings.c_str());
+    }
+
+    // The two work surfaces are created (800x600, system memory) and the
+    // title screen opens.
+    ForceForeground(hwnd);
+    // The channel mutes from the settings are applied.
+
+    MainLoop();
+    OnExit();
+    return 0;
+}
+
+void CGameApp::MainLoop() {
+    while (PumpMessage()) {
+        CTaskManager* tasks = GetTaskManager();
+        tasks->Lock();
+        tasks->Run(0);
+        tasks->Run(1);
+        tasks->Unlock();
+        Sleep(1);
+        if (m_bQuitRequest && !IsConfirmDialogRunning()) {
+            int answer = GetConfirmAnswer();
+            if (answer == 2) {
+                GetWindow()->Destroy();
+                PostQuitMessage(0);
+                m_bQuitRequest = 0;
+            } else if (answer == 1) {
+                m_bQuitRequest = 0;  // the player declined
+            }
+        }
+    }
+}
+
+bool CGameApp::IsConfirmDialogRunning() const { return false; }
+
+int CGameApp::GetConfirmAnswer() const { return 2; }
+
+void CGameApp::RequestQuit() {
+    m_bQuitRequest = 1;
+    // The confirmation dialog's answer is preset to 2 (yes) here.
+}
+
+UINT CGameApp::QuitNow() {
+    GetWindow()->Destroy();
+    PostQuitMessage(0);
+    return 1;
+}
+
+UINT CGameApp::OnExit() {
+    // Full screen is left and the menu marks updated; the system data and
+    // the read-text log are written; the script state is reset and the save
+    // buffers freed (with their modules).
+    if (m_hMutex) {
+        ReleaseMutex(m_hMutex);
+        CloseHandle(m_hMutex);
+        m_hMutex = nullptr;
+    }
+    // The scene ends and the extras catalogue is cleared.
+    return 0;
+}
+
+void CGameApp::ForceForeground(HWND hwnd) {
+    HWND foreground = GetForegroundWindow();
+    DWORD mine = GetWindowThreadProcessId(hwnd, nullptr);
+    DWORD theirs = GetWindowThreadProcessId(foreground, nullptr);
+    AttachThreadInput(mine, theirs, TRUE);
+    DWORD timeout = 0;
+    SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0);
+    SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, 0);
+    SetForegroundWindow(hwnd);
+    SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(timeout)), 0);
+    AttachThreadInput(mine, theirs, FALSE);
+    if (GetGameApp()) SetWindowPos(GetGameApp()->GetWindow()->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+LRESULT CGameApp::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The menu commands and keys that need the screens join these as those land.
+    switch (msg) {
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SETCURSOR:
+            if (LOWORD(static_cast<uintptr_t>(lParam)) == HTCLIENT) SetCursor(m_hArrowCursor);
+            return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMaxSize = POINT{2000, 2000};
+            info->ptMaxTrackSize = POINT{2000, 2000};
+            return 0;
+        }
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                RequestQuit();
+                return 1;  // the system does not destroy the window
+            }
+            return (wParam & 0xFFF0) == SC_KEYMENU ? 1 : 0;
+        case WM_KEYUP:
+            if (wParam == 'E') RequestQuit();
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDM_QUIT) RequestQuit();
+            return 0;
+        default: (void)hwnd; return 0;
+    }
+}

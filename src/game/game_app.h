@@ -1,0 +1,143 @@
+// The game's application object: built on the entry point's stack, it
+// creates every long-lived object of the game once, in a fixed order, runs
+// the start-up, the main loop and the exit, and deletes them all.
+#pragma once
+
+#include <string>
+
+#include "engine/archive.h"
+#include "engine/twl_app.h"
+
+// The objects of the table, by the modules that bring them.
+class CGameMain;
+class CFontDraw;
+class CSoundManager;
+class CScript;
+class CMesWinDraw;
+class CEffect;
+class CFadeCross;
+class CBatchAnim;
+class CRainEffect;
+class CSnowEffect;
+class CLeafEffect;
+class CMovie;
+class CMciMovie;
+class COptionDialog;
+class CTimeWait;
+class CSaveDialog;
+class CScriptViewer;
+class CTaskViewerWindow;
+class CDateSelect;
+class CDateCard;
+class CLayoutTable;
+class CTitle;
+class CConfigPanel;
+class CConfirmDialog;
+class CCGMode;
+class CMemoryMode;
+class CSoundMode;
+class COmakeMode;
+class CSaveLoad;
+class COmakeData;
+class CDirectDrawSurface;
+struct CDebugConfig;
+
+class CGameApp : public CTWLApp {
+public:
+    CGameApp();
+    ~CGameApp() override;
+    LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    UINT Run() override;
+
+    bool CheckSingleInstance();
+    bool InitPaths();
+    UINT LoadGameData();
+    UINT OnExit();
+    void RequestQuit();
+    UINT QuitNow();
+    static UINT CheckGameFile(const char* name);
+    static void ForceForeground(HWND hwnd);
+
+    int GetScreenWidth() const { return m_nScreenWidth; }
+    int GetScreenHeight() const { return m_nScreenHeight; }
+    void SetTransitionRunning(int on) { m_bTransitionRunning = on ? 1 : 0; }
+    UINT IsTransitionRunning() const { return m_bTransitionRunning; }
+    UINT IsTablesReady() const { return m_bTablesReady; }
+    UINT GetMovieSkip() const { return m_bMovieSkip; }
+    UINT IsQuitRequested() const { return m_bQuitRequest; }
+    const std::string& GetGameDirectory() const { return m_strGameDir; }
+
+    CArchive* GetScriptArchive() { return m_pScriptArchive; }
+    CArchive* GetPictureArchive() { return m_pPictureArchive; }
+    CArchive* GetSoundArchive() { return m_pSoundArchive; }
+
+private:
+    // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
+    // 0 none). Until the dialog is built, none runs and a quit is answered yes.
+    bool IsConfirmDialogRunning() const;
+    int GetConfirmAnswer() const;
+    void MainLoop();
+
+    UINT m_bMovieSkip = 0;
+    CDirectDrawSurface* m_pWorkSurface1 = nullptr;
+    CDirectDrawSurface* m_pWorkSurface2 = nullptr;
+    UINT m_bReplay = 0;
+    CDebugConfig* m_pDebugConfig = nullptr;
+    HANDLE m_hMutex = nullptr;
+    std::string m_strGameDir;  // with a trailing backslash; any length
+    UINT m_bTablesReady = 0;
+    HCURSOR m_hArrowCursor = nullptr;
+    UINT m_bTransitionRunning = 0;
+
+    // The object table, by entry.
+    CGameMain* m_pGameMain = nullptr;              // 0
+    CFontDraw* m_pFontDraw = nullptr;              // 1
+    CSoundManager* m_pChannelSound = nullptr;      // 2
+    CScript* m_pScript = nullptr;                  // 3
+    CMesWinDraw* m_pMesWinDraw = nullptr;          // 4
+    CEffect* m_apEffect[21] = {};                  // 5-25 (8 and 9 are CFadeCross)
+    CBatchAnim* m_pBatchAnim = nullptr;            // 26
+    CRainEffect* m_pRain = nullptr;                // 27
+    CSnowEffect* m_pSnow = nullptr;                // 28
+    CLeafEffect* m_pLeaf = nullptr;                // 29
+    CMovie* m_pMovie = nullptr;                    // 30
+    CMciMovie* m_pMciMovie = nullptr;              // 31
+    COptionDialog* m_pOptionDialog = nullptr;      // 32
+    CTimeWait* m_pTimeWait = nullptr;              // 33
+    CSaveDialog* m_pSaveDialog = nullptr;          // 34
+    CScriptViewer* m_pScriptViewer = nullptr;      // 35
+    CTaskViewerWindow* m_pTaskViewer = nullptr;    // 36
+    CDateSelect* m_pDateSelect = nullptr;          // 37
+    CDateCard* m_pDateCard = nullptr;              // 38
+    CLayoutTable* m_pLayoutTable = nullptr;        // 39
+    int m_nScreenWidth = 0;                        // 40
+    int m_nScreenHeight = 0;                       // 41
+    CArchive* m_pScriptArchive = nullptr;          // 42 "data03.exm"
+    CArchive* m_pPictureArchive = nullptr;         // 43 "data01.exm"
+    CArchive* m_pSoundArchive = nullptr;           // 44 "data02.exm"
+    CArchive* m_pVoiceArchive = nullptr;           // 45 "Voice.exm", never opened
+    CArchive* m_pSeArchive = nullptr;              // 46 "Se.exm", never opened
+    CTitle* m_pTitle = nullptr;                    // 47
+    CConfigPanel* m_pConfigPanel = nullptr;        // 48
+    CConfirmDialog* m_pConfirmDialog = nullptr;    // 49
+    CCGMode* m_pCGMode = nullptr;                  // 50
+    CMemoryMode* m_pMemoryMode = nullptr;          // 51
+    CSoundMode* m_pSoundMode = nullptr;            // 52
+    COmakeMode* m_pOmakeMode = nullptr;            // 53
+
+    std::string m_strPicturePath;  // game directory + "data01.exm"
+    std::string m_strScriptPath;   // + "data03.exm"
+    std::string m_strSoundPath;    // + "data02.exm"
+    std::string m_strVoicePath;    // + "Voice.exm"
+    std::string m_strSePath;       // + "Se.exm"
+    std::string m_strBgmName;
+    std::string m_strSystemSeName;
+    CSaveLoad* m_pSaveLoad = nullptr;
+    COmakeData* m_pOmakeData = nullptr;
+    UINT m_bQuitRequest = 0;
+};
+
+// The game application while it runs.
+CGameApp* GetGameApp();
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
