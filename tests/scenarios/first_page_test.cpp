@@ -6,9 +6,10 @@
 
 namespace {
 
-// Skips while the game binary does not run scenarios at all.
+// Skips while the game closes cleanly before its first frame (the engine does
+// not show anything yet); a crash or a hang fails.
 #define REQUIRE_RUNNER(result)                                                   \
-    if (!(result).started) GTEST_SKIP() << "the game does not run scenarios yet:\n" << (result).output
+    if (!(result).started) GTEST_SKIP() << "the game shows no frame yet:\n" << (result).output
 
 TEST(Scenario, GameStartsPresentsFramesAndEndsOnRequest) {
     ScenarioResult r = PlayScenario("start", "wait 10\ncapture start.png\nend\n");
