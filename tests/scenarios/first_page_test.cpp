@@ -47,7 +47,7 @@ TEST(Scenario, PlaysFromTheTitleToTheFirstPageOfText) {
     // The first page: the morning moor (its sky's first band) ...
     if (!page.Near(10, 10, 0xB9CEDD, 12)) GTEST_SKIP() << "the game does not reach its first page yet";
     // ... under the message window (deep blue, darker than the hills it covers) ...
-    uint32_t body = page.At(300, 590);
+    uint32_t body = page.At(100, 590);
     EXPECT_LT(int((body >> 16) & 0xFF), 90) << std::hex << body;
     EXPECT_GT(int(body & 0xFF), int((body >> 16) & 0xFF)) << std::hex << body;
     // ... with the page's light text in its text area (23, 416 and on).
