@@ -29,9 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The build gives these; without them the tests skip.
 #ifndef QM_SOURCE_DIR
 #define QM_SOURCE_DIR ""
+#endif
+#ifndef QM_DEMO_WORK
 #define QM_DEMO_WORK ""
+#endif
+#ifndef QM_GAME_DIR
 #define QM_GAME_DIR ""
 #endif
 
