@@ -210,6 +210,44 @@ TEST_F(DemoGame, EveryFileTheScriptsNameIsBuilt) {
     EXPECT_GT(checked, 20);
 }
 
+TEST_F(DemoGame, TheStoryUsesEveryCommandTheGameKnows) {
+    // so that a scenario can reach each of them: every command of the parser,
+    // every transition and screen-effect kind, every message speed
+    const char* commands[] = {
+        "Add", "BG-ARGB", "BG-COLOR", "BG-LOAD", "BG-RATE", "BG-XY", "BLUR-NORMAL", "BLUR-ROTATION",
+        "CAMERA-DIRECTION", "CAMERA-POSITON", "CHR-ARGB", "CHR-DEL", "CHR-LOAD", "CHR-PRY", "CHR-XY", "CR",
+        "ChrMove", "CursorSet", "DRAW", "Date", "DateWin", "Dec", "Div", "EVENT", "FILTER-REVERS", "FILTER-SCREEN",
+        "If", "Inc", "JUMP-CLEAR", "JUMP-RETURN", "Jump", "Leaf", "LeafPow", "MOVIE-PLAY", "MessageSpeed", "Mod",
+        "Mov", "Mul", "ObjCopy", "ObjDel", "ObjMove", "ObjPry", "ObjSet", "ObjSetARGB", "ObjSetBg", "ObjSetCol",
+        "ObjSetPos", "RAIN", "RainPow", "RenderCopy", "RenderFlip", "RenderInit", "RenderSet", "RenderTarget",
+        "RenderUpdate", "Return", "Rnd", "SCENE-NAME", "SEL-ADD", "SEL-ADDR", "SEL-DEL", "SEL-RUN", "SELMASK-ADD",
+        "SELMASK-DEL", "SELMASK-LOAD", "SELMASK-RUN", "SOUND-LOAD", "SOUND-PLAY", "SOUND-STOP", "SYNC-END",
+        "SYNC-START", "SYSTEM-ICON", "SYSTEM-LOCK", "Snow", "SnowPow", "SnowSpeed", "Sub", "TITLE-RETURN",
+        "WAIT-ICON", "WAIT-KEY", "WAIT-TIME", "WIN-CLEAR", "WIN-DISPLAY", "WIN-FONTCOLOR-END",
+        "WIN-FONTCOLOR-START", "WIN-FONTSIZE", "WIN-FRAME", "WIN-NUMBER", "WIN-RUBI", "WIN-XY", "WIND-DIRECTION",
+        "WORLD-RANGE", "WeatherMask", "WinCurrent", "WinImage", "WinSetPry", "WinType"};
+    const char* drawKinds[] = {"FADE-CROSS", "WAIP-LINE", "WAIP-CIRCLE", "FADE-BLIND", "ZOOM-NORMAL", "ZOOM-ROTATION",
+                               "FADE-RASTER", "FADE-WHIRL", "FADE-ALPHA", "FADE-WATER", "FADE-NOISE", "SCROLL-NORMAL",
+                               "SCROLL-NORMAL2", "MASK_CROSS", "MASK_MOVE", "BATCH-ANIM", "DIRECT"};
+    const char* eventKinds[] = {"RIPPLE", "ROTATE", "EARTHQUAKE", "BLUR-ROTATION", "BLUR-NORMAL"};
+    std::set<std::string> used, draws, events, speeds;
+    for (const Command& c : AllCommands()) {
+        used.insert(c.name);
+        if (c.name == "DRAW") draws.insert(c.args.empty() ? "" : c.args[0]);
+        if (c.name == "EVENT" && !c.args.empty()) events.insert(c.args[0]);
+        if (c.name == "MESSAGESPEED" && c.args.size() > 1) speeds.insert(c.args[1]);
+    }
+    auto upper = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+        return s;
+    };
+    for (const char* c : commands) EXPECT_TRUE(used.count(upper(c))) << "no script uses <" << c << ">";
+    for (const char* k : drawKinds) EXPECT_TRUE(draws.count(k)) << "no script uses <DRAW " << k << ">";
+    EXPECT_TRUE(draws.count("")) << "no script uses <DRAW> without a kind";
+    for (const char* k : eventKinds) EXPECT_TRUE(events.count(k)) << "no script uses <EVENT " << k << ">";
+    EXPECT_EQ(speeds, (std::set<std::string>{"NORMAL", "FAST", "NOWAIT"}));
+}
+
 TEST_F(DemoGame, EveryFileTheEngineNamesIsBuilt) {
     const char* pictures[] = {
         "sys_btns.bmp", "sys_window.bmp", "M_FRAME_C_BASE.BMP", "nameparts.bmp", "his_window.bmp", "HIS_BTNS.BMP",
