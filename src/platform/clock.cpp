@@ -12,6 +12,9 @@ namespace {
 
 std::atomic<bool> g_virtual{false};
 std::atomic<DWORD> g_virtualNow{0};
+// Only the thread that switched virtual time on moves it; the others (sound,
+// movie and timer threads) sleep in real time, so they cannot hurry the game.
+std::atomic<std::thread::id> g_clockThread{};
 
 DWORD RealNow() {
     using namespace std::chrono;
@@ -22,6 +25,7 @@ DWORD RealNow() {
 
 void QmSetVirtualTime(bool on, DWORD start) {
     g_virtualNow = on ? start : 0;
+    g_clockThread = std::this_thread::get_id();
     g_virtual = on;
     QmTimersClockChanged();
 }
@@ -39,7 +43,7 @@ DWORD timeGetTime() { return g_virtual ? g_virtualNow.load() : RealNow(); }
 DWORD GetTickCount() { return timeGetTime(); }
 
 void Sleep(DWORD ms) {
-    if (g_virtual) {
+    if (g_virtual && g_clockThread.load() == std::this_thread::get_id()) {
         QmAdvanceTime(ms);
         return;
     }

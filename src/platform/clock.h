@@ -3,6 +3,8 @@
 // advances it by n at once and returns after every timer due by then has
 // run, so a whole game plays deterministically and faster than real time.
 // Tests and the scenario runner switch it on; a player's run never does.
+// Only the thread that switched it on moves the clock by sleeping; Sleep on
+// any other thread waits in real time.
 #pragma once
 
 #include "platform/win_types.h"

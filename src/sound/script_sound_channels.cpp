@@ -9,8 +9,12 @@ CSoundBuffer* CScriptSoundChannels::GetChannelBuffer(int channel) {
     return Valid(channel) ? &m_aChannels[channel].GetBuffer() : nullptr;
 }
 
-void CScriptSoundChannels::SetMute(int channel, BOOL on) {
-    if (Valid(channel)) m_aChannels[channel].GetBuffer().SetMute(on);
+void CScriptSoundChannels::SetBufferMute(int channel, int mute) {
+    if (Valid(channel)) m_aChannels[channel].GetBuffer().SetMute(mute);
+}
+
+int CScriptSoundChannels::IsBufferLoop(int channel) {
+    return Valid(channel) ? m_aChannels[channel].GetBuffer().IsLoop() : 0;
 }
 
 int CScriptSoundChannels::Stop(int channel) {

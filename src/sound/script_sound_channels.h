@@ -18,9 +18,6 @@ public:
     CSoundChannel* GetChannel(int channel) { return &m_aChannels[channel]; }
     // The channel's buffer, or null outside 0 to 10.
     CSoundBuffer* GetChannelBuffer(int channel);
-    // The players' mutes, one flag per channel.
-    void SetMute(int channel, BOOL on);
-
     int Stop(int channel) override;
     int StopKeepTask(int channel) override;
     int StopAndRelease(int channel) override;
@@ -32,6 +29,8 @@ public:
     void SetChannelVolume(int channel, int32_t volume) override;
     int SetBufferVolume(int channel, int32_t volume) override;
     int IsBufferPlaying(int channel) override;
+    int IsBufferLoop(int channel) override;
+    void SetBufferMute(int channel, int mute) override;
 
 private:
     static bool Valid(int channel) { return channel >= 0 && channel < kChannels; }

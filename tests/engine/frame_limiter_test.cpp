@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "engine/frame_limiter.h"
+#include "platform/kernel32.h"
 #include "platform/winmm.h"
 #include "support/virtual_time.h"
 
@@ -53,4 +55,14 @@ TEST(FrameLimiter, RateZeroNeverWaits) {
     DWORD before = timeGetTime();
     for (int i = 0; i < 100; ++i) limiter.Wait();
     EXPECT_EQ(timeGetTime(), before);
+}
+
+TEST(VirtualTime, OnlyTheThreadThatSwitchedItOnMovesTheClock) {
+    VirtualTimeScope vt;
+    DWORD before = timeGetTime();
+    std::thread([] { Sleep(5); }).join();  // sleeps for real, leaves the clock
+    EXPECT_EQ(timeGetTime(), before);
+    EXPECT_EQ(GetTickCount(), before);
+    Sleep(40);
+    EXPECT_EQ(timeGetTime(), before + 40);
 }

@@ -193,6 +193,10 @@ TEST_F(SoundBufferTest, CreationErrorCodes) {
         EXPECT_EQ(CSoundManager::GetStreamCount(), c.streamCode == 0 ? 1u : 0u) << c.what;
         b.Release();
     }
+    CSoundBuffer b;
+    EXPECT_EQ(m_Device.CreateSoundBuffer(&b, nullptr, 0, 1), 2) << "no memory to open";
+    EXPECT_EQ(m_Device.CreateSoundBuffer(&b, nullptr, 0, 2), 1);
+    EXPECT_EQ(m_Device.CreateSoundBuffer(&b, pcm.data(), 64, 4), 1) << "neither kind asked for";
 }
 
 TEST_F(SoundBufferTest, VolumeAndMute) {
