@@ -20,6 +20,7 @@
 #include "game/csv_readers.h"
 #include "game/emotion_icon_table.h"
 #include "game/layout_table.h"
+#include "game/script.h"
 #include "game/script_tokens.h"
 #include "game/variable.h"
 #include "engine/format_keys.h"
@@ -562,6 +563,46 @@ TEST_F(DemoGame, SoundsAreInTheFormatsTheDecodersRead) {
     }
     // PCM, Microsoft ADPCM and IMA ADPCM voices are all in the game
     EXPECT_EQ(waveFormats, (std::set<int>{1, 2, 0x11}));
+}
+
+TEST_F(DemoGame, EveryCommandLineParsesWithTheGamesParser) {
+    // Each stored command line of every script, parsed by the game's parser with
+    // the game's variables and script archive: none is unknown or malformed.
+    static HistoryRing backlog;
+    auto script = std::make_unique<CScript>();
+    ASSERT_EQ(script->GetSaveData().Alloc(), 1);
+    ScriptState* state = script->GetSaveData().GetState();
+    script->SetBacklog(&backlog);
+    script->SetArchive(Archive(3));
+    std::string vars = ReadBuilt(3, "Variable.csv");
+    ASSERT_EQ(script->ParseVariableData(vars.data(), vars.size()), 1);
+    std::vector<std::string> names;
+    std::vector<int> pages;
+    for (auto& e : fs::directory_iterator(kStage / "data03"))
+        if (e.path().extension() == ".txt") {
+            names.push_back(e.path().filename().string());
+            pages.push_back(64);
+        }
+    ASSERT_TRUE(script->GetSaveData().BuildReadLog(names, pages));
+    for (const std::string& name : names) {
+        CScript::ResetState(state, &backlog, script->GetSaveData().GetVariables());
+        std::string text = ReadBuilt(3, name);
+        ASSERT_EQ(script->LoadFromText(state, name.c_str(), text.data(), text.size(), 1), 1) << name;
+        CScriptTokens tokens;
+        tokens.Tokenize(text.c_str());
+        std::string line;
+        int32_t source = 0;
+        for (int i = 0; tokens.GetLines().GetAt(i, line, source); ++i) {
+            if (line.empty() || line[0] != '<') continue;
+            int code = script->ParseCommand(state, line.c_str(), int(line.size()));
+            std::string command = script->CommandName();
+            EXPECT_NE(code, 22) << name << ":" << source << " " << line;
+            // a condition that does not hold reads over; anything else unknown is a typo
+            if (command != "If") {
+                EXPECT_NE(code, 0) << name << ":" << source << " " << line;
+            }
+        }
+    }
 }
 
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {
