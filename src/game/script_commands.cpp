@@ -4,21 +4,12 @@
 
 #include "game/crt_rand.h"
 #include "game/fixed_field.h"
+#include "game/no_case.h"
 #include "game/script.h"
 #include "game/script_platform.h"
 #include "game/script_texts.h"
 
 namespace {
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 bool IsAny(const char* name, std::initializer_list<const char*> names)
 {

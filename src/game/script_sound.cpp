@@ -3,20 +3,11 @@
 #include <cstring>
 
 #include "game/fixed_field.h"
+#include "game/no_case.h"
 #include "game/script.h"
 #include "game/sound_channel_calls.h"
 
 namespace {
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 constexpr const char* kChannelNames[CSoundChannelCalls::kChannels] = {
     "bgm01", "bgm02", "se01", "se02", "se03", "voice01", "voice02", "voice03", "voice04", "voice05", "voice06"};

@@ -68,6 +68,32 @@ TEST_F(ArchiveTest, CallsIntoAnotherScriptAndBack)
     EXPECT_EQ(QmLastMessageBox().count, 0);
 }
 
+TEST_F(ArchiveTest, ALoadedGameGoesOnAtTheSavedLine)
+{
+    ASSERT_TRUE(m_Script.GetSaveData().CreateReadLog());
+    ASSERT_EQ(m_Script.Load(m_pState, "main.txt", 0), 1);
+    // Into sub.txt and up to its page end.
+    for (int i = 0; i < 50; ++i)
+        if (m_Script.ReadLine(m_pState) == 2 && std::string(m_pState->scriptName) == "Sub.txt") break;
+    ASSERT_STREQ(m_pState->scriptName, "Sub.txt");  // the name as the call wrote it
+    CSaveData& sd = m_Script.GetSaveData();
+    std::string slot = (m_Dir / "save1.sav");
+    ASSERT_EQ(sd.WriteSaveFile(slot.c_str(), m_pState, sd.GetHeader()), 1);
+    // Play on to the end, then load: the game resumes inside sub.txt and
+    // returns into main.txt after the call.
+    for (int i = 0; i < 50 && m_Script.ReadLine(m_pState) != 21; ++i) {
+    }
+    CScript::ClearPage(&Page());
+    ASSERT_EQ(sd.Load(slot.c_str(), m_Script), 1);
+    EXPECT_STREQ(m_pState->scriptName, "Sub.txt");
+    EXPECT_EQ(m_pState->callDepth, 1);
+    std::vector<int> codes;
+    for (int i = 0; i < 4; ++i) codes.push_back(m_Script.ReadLine(m_pState));
+    EXPECT_EQ(codes, (std::vector<int>{16, 1, 1, 2}));  // Return, "back", the empty line, the page end
+    EXPECT_STREQ(m_pState->scriptName, "main.txt");
+    EXPECT_EQ(PageText(), "startin subback");  // the page came back with the save
+}
+
 TEST_F(ArchiveTest, MissingScriptsAreReportedAndKeepTheState)
 {
     ASSERT_EQ(m_Script.Load(m_pState, "main.txt", 0), 1);

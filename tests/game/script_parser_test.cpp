@@ -242,6 +242,16 @@ TEST_F(ParserTest, ReadLineCodesByKind)
     EXPECT_STREQ(Page().speakerName, "Bob");
 }
 
+TEST_F(ParserTest, ACommandWrittenOverTwoLinesRuns)
+{
+    LoadScript("<Mov a,\r\n7>\r\n<SEL-ADD 0,\r\n  Go on>\r\n#\r\n");
+    EXPECT_EQ(m_Script.ReadLine(m_pState), 1);
+    EXPECT_EQ(Var("a"), 7);
+    EXPECT_EQ(m_Script.ReadLine(m_pState), 1);
+    EXPECT_STREQ(m_pState->choices[0].text, "\r\nGoon");  // spaces dropped, the line break kept
+    EXPECT_EQ(m_Script.ReadLine(m_pState), 21);
+}
+
 TEST_F(ParserTest, SpeakerLinesSetNameAndColour)
 {
     SystemSettings& s = m_Script.GetSaveData().GetSettings();
