@@ -8,6 +8,7 @@
 #include "engine/msg_receiver.h"
 #include "engine/task_manager.h"
 #include "engine/twl_window.h"
+#include "graphics/draw.h"
 #include "platform/user32.h"
 
 class CTWLApp : public CMsgReceiver {
@@ -25,10 +26,11 @@ public:
 
     CTaskManager* GetTaskManager() { return &m_TaskManager; }
     CTWLWindow* GetWindow() { return &m_Window; }
+    CDraw* GetDraw() { return &m_Draw; }
     UINT GetScreenSize(int* w, int* h) const;
 
 private:
-    // The display (CDraw) is the first member, before the client size.
+    CDraw m_Draw;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
     CTaskManager m_TaskManager;
