@@ -69,13 +69,16 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("QM_LOCK_DIR=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+            v.rfind("SDL_AUDIODRIVER=", 0) == 0)
             continue;
         env.push_back(v);
     }
     env.push_back("QM_SCENARIO=" + script.string());
     env.push_back("QM_SCENARIO_OUT=" + (r.gameDir / "captures").string());
     env.push_back("QM_SCENARIO_LOG=" + logPath.string());
+    // Runs in parallel each hold their own single-instance lock.
+    env.push_back("QM_LOCK_DIR=" + r.gameDir.string());
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> envp;
