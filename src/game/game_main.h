@@ -211,6 +211,8 @@ private:
     void Log(const char* format, ...);
     void RenderPage(CDirectDrawSurface* target, ScriptState* state, int window, int readFlag);
     void BuildChoiceBacklog(ScriptState* state);
+    // Page drawing takes the host's rasteriser, script object and pictures.
+    void BindTextContext();
 
     // Dispatcher rows.
     bool ExecuteLayerCommand(ScriptState* state, const SceneCommand& c);
