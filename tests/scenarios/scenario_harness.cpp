@@ -55,7 +55,8 @@ CapturedFrame ScenarioResult::Frame(const std::string& captureName) const {
 ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds) {
     ScenarioResult r;
     const fs::path source = QM_GAME_DIR;
-    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name + "_" + std::to_string(::getpid()));
+    // one folder per scenario, replaced by its next run and kept for a look after a failure
+    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name);
     fs::remove_all(r.gameDir);
     fs::create_directories(r.gameDir / "captures");
     for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);
@@ -68,13 +69,16 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("QM_LOCK_DIR=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+            v.rfind("SDL_AUDIODRIVER=", 0) == 0)
             continue;
         env.push_back(v);
     }
     env.push_back("QM_SCENARIO=" + script.string());
     env.push_back("QM_SCENARIO_OUT=" + (r.gameDir / "captures").string());
     env.push_back("QM_SCENARIO_LOG=" + logPath.string());
+    // Runs in parallel each hold their own single-instance lock.
+    env.push_back("QM_LOCK_DIR=" + r.gameDir.string());
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> envp;
@@ -106,7 +110,8 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     }
     if (!r.timedOut) r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.output = Slurp(outPath);
-    r.started = fs::exists(logPath);
     r.log = Slurp(logPath);
+    // a game that closed at once, cleanly, without a single frame does not play yet
+    r.started = !r.log.empty() || r.timedOut || r.exitCode != 0;
     return r;
 }
