@@ -19,6 +19,7 @@ protected:
         // block r of the sheet, coloured (r, 255 - r, 7).
         const int place[] = {40, 90, 140, 190, 240, 290, 340, 390, 440};
         for (int r = 4; r <= 48; ++r) m_Host.rows[r] = LayoutRect{place[(r - 4) / 5], 0, r * 8, 0, 8, 8};
+        for (int r = 1; r <= 3; ++r) m_Host.rows[r] = LayoutRect{300, 50, r * 8, 0, 8, 8};
         m_Host.rows[49] = m_Host.rows[50] = LayoutRect{490, 0, 0, 0, 8, 8};
         m_Host.rows[49].srcX = 49 * 8;
         m_Host.rows[50].srcX = 50 * 8;
@@ -110,6 +111,55 @@ TEST_F(SceneButtonsDraw, TheKnobSitsAtTheMasterVolumeAndButtonsNeedTheirSwitches
     Settings().buttonsShown = 1;
     State()->windowFrameSwitch = 0;
     EXPECT_EQ(Draw(44), -1) << "nothing without the window frame";
+}
+
+TEST_F(SceneButtonsDraw, TheClickWaitMarkBlinksThroughItsRows) {
+    m_Scene.m_nClickWait = 1;
+    m_Scene.m_nRevealState = -1;
+    State()->waitIcon = 1;
+    std::vector<int> rows;
+    for (int i = 0; i < 36; ++i) {
+        m_Target.FillRect(0, 0, 520, 100, 0, 0, 0);
+        EXPECT_EQ(m_Scene.DrawWaitIcon(&m_Target, 702, 544), 1);
+        rows.push_back(RowAt(304, 54));
+    }
+    std::vector<int> expected;
+    expected.insert(expected.end(), 14, 1);
+    expected.insert(expected.end(), 3, 2);
+    expected.insert(expected.end(), 3, 3);
+    expected.insert(expected.end(), 15, -1);  // the dark part of the blink
+    expected.push_back(1);
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(SceneButtonsDraw, TheClickWaitMarkOnlyShowsWhenThePageWaitsShownWhole) {
+    State()->waitIcon = 1;
+    struct Case {
+        const char* what;
+        int clickWait, reveal, speakerStop, waitIcon, selection, result;
+    } cases[] = {
+        {"waiting, shown whole", 1, -1, 0, 1, 0, 1},
+        {"still revealing", 1, 8, 0, 1, 0, 1},
+        {"a speaker line's stop", 1, -1, 1, 1, 0, 1},
+        {"WAIT-ICON off", 1, -1, 0, 0, 0, 1},
+        {"not waiting", 0, -1, 0, 1, 0, 1},
+        {"choices shown", 1, -1, 0, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        m_Scene.m_nClickWait = c.clickWait;
+        m_Scene.m_nRevealState = c.reveal;
+        m_Scene.m_nSpeakerStop = c.speakerStop;
+        State()->waitIcon = c.waitIcon;
+        State()->selectionKind = c.selection;
+        bool drawn = false;
+        // A whole blink, so that a drawing frame is met.
+        for (int i = 0; i < 36; ++i) {
+            m_Target.FillRect(0, 0, 520, 100, 0, 0, 0);
+            EXPECT_EQ(m_Scene.DrawWaitIcon(&m_Target, 702, 544), c.result) << c.what;
+            drawn = drawn || RowAt(304, 54) != -1;
+        }
+        EXPECT_EQ(drawn, std::string(c.what) == "waiting, shown whole") << c.what;
+    }
 }
 
 }  // namespace
