@@ -186,7 +186,7 @@ public:
 
     // The lines one frame reads at most, so that a loop of jumps cannot
     // freeze the window.
-    static constexpr int kLineBudget = 100000;
+    static constexpr int kLineBudget = 10000;
 
 private:
     // Steps of the update, in their order.
