@@ -77,8 +77,8 @@ UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
     // surface caps and useDib, adding the DirectDraw manager and itself to
     // the receivers; a failure returns 0 at once.
     g_ErrorLog.Printf("CDraw Initalized");
-    // Then the secondary surface joins the receivers (no-pause), and the
-    // sound device opens with the window and joins them too.
+    // Then the secondary surface joins the receivers (no-pause).
+    OpenSoundDevice();
 
     g_Mouse.Register();
     m_Window.SetClientSize(m_nClientWidth, m_nClientHeight);
@@ -89,6 +89,14 @@ UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
 
     m_Window.Destroy();
     return 0;
+}
+
+void CTWLApp::OpenSoundDevice() {
+    // Without a sound device the game plays in silence: a failure is logged,
+    // never a reason to stop.
+    HRESULT hr = m_SoundManager.Init(m_Window.GetHandle());
+    if (FAILED(hr)) g_ErrorLog.Printf("CSoundManager::Init failed %08X", static_cast<unsigned>(hr));
+    m_Window.GetReceivers()->Add(&m_SoundManager, 1);
 }
 
 UINT CTWLApp::Run() {

@@ -1,5 +1,5 @@
 // The engine's application shell: the main task list and the main window
-// (with, as their modules land, the display and the sound device), prepared
+// and the sound device (with, as its module lands, the display), prepared
 // by Init, which runs the application's Run and tears the window down.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "engine/task_manager.h"
 #include "engine/twl_window.h"
 #include "platform/user32.h"
+#include "sound/sound_manager.h"
 
 class CTWLApp : public CMsgReceiver {
 public:
@@ -25,14 +26,17 @@ public:
 
     CTaskManager* GetTaskManager() { return &m_TaskManager; }
     CTWLWindow* GetWindow() { return &m_Window; }
+    CSoundManager* GetSoundManager() { return &m_SoundManager; }
     UINT GetScreenSize(int* w, int* h) const;
 
 private:
+    void OpenSoundDevice();
+
     // The display (CDraw) is the first member, before the client size.
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
     CTaskManager m_TaskManager;
-    // The sound device (CSoundManager) comes here, between the task manager and the window.
+    CSoundManager m_SoundManager;
     CTWLWindow m_Window;
 };
 

@@ -6,10 +6,13 @@
 #include "engine/error_log.h"
 #include "engine/ini_file.h"
 #include "engine/format_keys.h"
+#include "game/layout_table.h"
+#include "game/script.h"
 #include "platform/codepage.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
 #include "resources/resource_ids.h"
+#include "sound/script_sound_channels.h"
 
 namespace {
 CGameApp* s_pGameApp = nullptr;
@@ -44,11 +47,18 @@ CGameApp::CGameApp() {
     //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
+    m_pChannelSound = new CSoundManager;  // 2
+    m_pScript = new CScript;              // 3, with its eleven sound channels
+    m_pSoundChannels = new CScriptSoundChannels;
+    m_pScript->SetSoundChannels(m_pSoundChannels);
+    CSoundChannel::SetHost(GetTaskManager(), GetWindow()->GetReceivers(), m_pChannelSound);
+    m_SystemSounds.Bind(m_pSoundChannels, &CGameApp::ApplyChannelVolumeOf, this);
     m_pScriptArchive = new CArchive;   // 42
     m_pPictureArchive = new CArchive;  // 43
     m_pSoundArchive = new CArchive;    // 44
     m_pVoiceArchive = new CArchive;    // 45
     m_pSeArchive = new CArchive;       // 46
+    m_pLayoutTable = new CLayoutTable;  // 39
     //   33 the timed wait, 39 the layout tables, the debug record,
     //   37, 38 the date screens, 47 the title, 48 the settings panel,
     //   49 the confirmation dialog, the save/load screen,
@@ -61,11 +71,23 @@ CGameApp::CGameApp() {
 CGameApp::~CGameApp() {
     // The two work surfaces first; then the objects in their construction
     // order, except that entry 9 goes before entry 8.
+    delete m_pChannelSound;
+    m_pChannelSound = nullptr;
+    // The channels' buffers go with the script object; nothing plays after.
+    m_pScript->SetSoundChannels(nullptr);
+    m_SystemSounds.Bind(nullptr, nullptr, nullptr);
+    delete m_pScript;
+    m_pScript = nullptr;
+    delete m_pSoundChannels;
+    m_pSoundChannels = nullptr;
+    CSoundChannel::SetHost(nullptr, nullptr, nullptr);
     delete m_pScriptArchive;
     delete m_pPictureArchive;
     delete m_pSoundArchive;
     delete m_pVoiceArchive;
     delete m_pSeArchive;
+    delete m_pLayoutTable;
+    m_pLayoutTable = nullptr;
     // A run that stopped early never reached OnExit: the name is given up
     // here, as the end of the process would.
     if (m_hMutex) CloseHandle(m_hMutex);
@@ -143,30 +165,26 @@ UINT CGameApp::LoadGameData() {
         }
     }
     m_bTablesReady = 1;
-    // Then the layout tables, Variable.csv, emotion_icon.csv, batch_anim.csv
-    // and nama_data.csv, and the sound channels bound to the sound archive
-    // (with the script data and the sound modules).
-    return 1;
+    return LoadChannelsAndTables();
 }
 
 UINT CGameApp::Run() {
     GetScreenSize(&m_nScreenWidth, &m_nScreenHeight);
-    // The script object's base directory becomes the game directory; the
-    // debug record is cleared (with the script object).
+    m_pScript->SetBaseDir(m_strGameDir.c_str());
+    m_pDebugConfig = nullptr;
     if (LoadGameData() == 0) return 0;
     // The extras catalogue and the batch-animation definitions load here;
     // either failing ends the run.
     m_bTransitionRunning = 0;
-    // The save buffers are allocated here.
+    m_pScript->GetSaveData().Alloc();
 
     GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
     m_hArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     SetCursor(m_hArrowCursor);
 
-    // The system data is read, the menu marks set and the saved screen mode
-    // applied; the read-text log is read ("既読が初期化されていません" on
-    // failure); the display's present task is added at 0xFFFFFFFE and the
-    // secondary surface filled white; the text rasteriser is prepared.
+    ReadSystemState();
+    // The display's present task is added at 0xFFFFFFFE and the secondary
+    // surface filled white; the text rasteriser is prepared.
 
     HWND hwnd = GetWindow()->GetHandle();
     HIMC ime = ImmGetContext(hwnd);
@@ -192,7 +210,7 @@ UINT CGameApp::Run() {
     // The two work surfaces are created (800x600, system memory) and the
     // title screen opens.
     ForceForeground(hwnd);
-    // The channel mutes from the settings are applied.
+    ApplyStartupMutes();
 
     MainLoop();
     OnExit();
@@ -236,9 +254,13 @@ UINT CGameApp::QuitNow() {
 }
 
 UINT CGameApp::OnExit() {
-    // Full screen is left and the menu marks updated; the system data and
-    // the read-text log are written; the script state is reset and the save
-    // buffers freed (with their modules).
+    if (IsFullScreen()) {
+        SetDisplayFullScreen(0);
+        UpdateScreenModeMenu();
+    }
+    WriteSystemState();
+    m_pScript->ResetCurrentState();
+    m_pScript->GetSaveData().Free();
     if (m_hMutex) {
         ReleaseMutex(m_hMutex);
         CloseHandle(m_hMutex);
@@ -260,34 +282,4 @@ void CGameApp::ForceForeground(HWND hwnd) {
     SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(timeout)), 0);
     AttachThreadInput(mine, theirs, FALSE);
     if (GetGameApp()) SetWindowPos(GetGameApp()->GetWindow()->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-}
-
-LRESULT CGameApp::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // The menu commands and keys that need the screens join these as those land.
-    switch (msg) {
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SETCURSOR:
-            if (LOWORD(static_cast<uintptr_t>(lParam)) == HTCLIENT) SetCursor(m_hArrowCursor);
-            return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMaxSize = POINT{2000, 2000};
-            info->ptMaxTrackSize = POINT{2000, 2000};
-            return 0;
-        }
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) {
-                RequestQuit();
-                return 1;  // the system does not destroy the window
-            }
-            return (wParam & 0xFFF0) == SC_KEYMENU ? 1 : 0;
-        case WM_KEYUP:
-            if (wParam == 'E') RequestQuit();
-            return 0;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDM_QUIT) RequestQuit();
-            return 0;
-        default: (void)hwnd; return 0;
-    }
 }
