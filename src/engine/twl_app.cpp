@@ -4,6 +4,7 @@
 
 #include "engine/error_log.h"
 #include "engine/mouse.h"
+#include "graphics/blend_tables.h"
 #include "platform/kernel32.h"
 
 CTWLApp* g_pApp = nullptr;
@@ -32,7 +33,11 @@ const char* GetStartDirectory() { return g_StartDirectory.c_str(); }
 
 CTWLApp::CTWLApp() {
     SetReceiverName("CTWLApp");
-    // The blend tables are built here, once, before any blit (with the display module).
+    {
+        // A picture's constructor runs the processor test of the blend loops.
+        CDIB probe;
+        BuildBlendTables();
+    }
 }
 
 CTWLApp::~CTWLApp() = default;
@@ -56,8 +61,6 @@ UINT CTWLApp::GetScreenSize(int* w, int* h) const {
 }
 
 UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
-    (void)surfaceCaps;
-    (void)useDib;
     g_StartDirectory = CurrentDirectoryWithBackslash();
     // The effect tables are built here for width x height (with their module).
     m_nClientWidth = static_cast<int>(width);
@@ -73,11 +76,11 @@ UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
     m_Window.GetReceivers()->Add(this, 1);
 
     g_ErrorLog.Printf("CDraw Initializing");
-    // The display starts here with the window, width, height, windowed, the
-    // surface caps and useDib, adding the DirectDraw manager and itself to
-    // the receivers; a failure returns 0 at once.
+    if (!m_Draw.Init(m_Window.GetHandle(), static_cast<int32_t>(width), static_cast<int32_t>(height), 0, surfaceCaps,
+                     useDib))
+        return 0;
     g_ErrorLog.Printf("CDraw Initalized");
-    // Then the secondary surface joins the receivers (no-pause).
+    m_Window.GetReceivers()->Add(m_Draw.GetSecondarySurface(), 1);
     OpenSoundDevice();
 
     g_Mouse.Register();

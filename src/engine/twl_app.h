@@ -1,6 +1,6 @@
-// The engine's application shell: the main task list and the main window
-// and the sound device (with, as its module lands, the display), prepared
-// by Init, which runs the application's Run and tears the window down.
+// The engine's application shell: the display, the main task list, the sound
+// device and the main window, prepared by Init, which runs the application's
+// Run and tears the window down.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/msg_receiver.h"
 #include "engine/task_manager.h"
 #include "engine/twl_window.h"
+#include "graphics/draw.h"
 #include "platform/user32.h"
 #include "sound/sound_manager.h"
 
@@ -27,12 +28,13 @@ public:
     CTaskManager* GetTaskManager() { return &m_TaskManager; }
     CTWLWindow* GetWindow() { return &m_Window; }
     CSoundManager* GetSoundManager() { return &m_SoundManager; }
+    CDraw* GetDraw() { return &m_Draw; }
     UINT GetScreenSize(int* w, int* h) const;
 
 private:
     void OpenSoundDevice();
 
-    // The display (CDraw) is the first member, before the client size.
+    CDraw m_Draw;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
     CTaskManager m_TaskManager;

@@ -8,7 +8,9 @@
 #include "engine/format_keys.h"
 #include "game/layout_table.h"
 #include "game/script.h"
+#include "graphics/draw.h"
 #include "platform/codepage.h"
+#include "platform/gdi.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
 #include "resources/resource_ids.h"
@@ -32,7 +34,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
         const char* line = commandLine ? commandLine : "";
         UINT useDib = (std::strstr(line, "/USEDIB") || std::strstr(line, "-USEDIB")) ? 1 : 0;
         app.Init(kScreenWidth, kScreenHeight, kSystemMemoryCaps, useDib);
-        // In GDI drawing the desktop's display mode is restored here (with the display).
+        // Drawing through GDI may have left the desktop in the picture's mode.
+        if (CDraw::GetDirectDrawManager()->GetFormatCode() == 0) ChangeDisplaySettingsA(nullptr, 0);
     }
     return 0;
 }
@@ -145,8 +148,8 @@ UINT CGameApp::LoadGameData() {
     m_pScriptArchive->GetCache()->SetCapacity(0);
     m_pPictureArchive->GetCache()->SetCapacity(0);
     m_pSoundArchive->GetCache()->SetCapacity(0);
-    // The picture archive also becomes the DirectDraw manager's source for
-    // reloading lost surfaces (with the display).
+    // The picture archive is also where lost surfaces are reloaded from.
+    CDraw::GetDirectDrawManager()->SetArchive(m_pPictureArchive);
     if (!CheckGameFile("data03.exm")) return 0;
     struct {
         CArchive* archive;
@@ -183,8 +186,9 @@ UINT CGameApp::Run() {
     SetCursor(m_hArrowCursor);
 
     ReadSystemState();
-    // The display's present task is added at 0xFFFFFFFE and the secondary
-    // surface filled white; the text rasteriser is prepared.
+    GetTaskManager()->AddTask(GetDraw(), 0xFFFFFFFE);
+    GetDraw()->GetSecondarySurface()->FillRect(0, 0, m_nScreenWidth, m_nScreenHeight, 255, 255, 255);
+    // The text rasteriser is prepared.
 
     HWND hwnd = GetWindow()->GetHandle();
     HIMC ime = ImmGetContext(hwnd);

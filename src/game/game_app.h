@@ -195,8 +195,6 @@ private:
     // interface sounds over them.
     CScriptSoundChannels* m_pSoundChannels = nullptr;
     CSystemSounds m_SystemSounds;
-    // Full screen until the display takes it over.
-    UINT m_bDisplayFullScreen = 0;
 };
 
 // The game application while it runs.

@@ -1,8 +1,8 @@
-// The switch between window and full screen as the application sees it.
+// The switch between window and full screen as the application sees it: the
+// display's own state and switch.
 #include "game/game_app.h"
+#include "graphics/draw.h"
 
-// Until the display is part of the shell the state is only remembered, so
-// the menu marks and the setting behave as they will with the display.
-UINT CGameApp::IsFullScreen() { return m_bDisplayFullScreen; }
+UINT CGameApp::IsFullScreen() { return GetDraw()->IsFullScreen() ? 1 : 0; }
 
-void CGameApp::SetDisplayFullScreen(int on) { m_bDisplayFullScreen = on ? 1 : 0; }
+void CGameApp::SetDisplayFullScreen(int on) { GetDraw()->SetFullScreen(on ? 1 : 0); }

@@ -60,13 +60,18 @@ inline __m128i MixLanes(__m128i x, __m128i wx, __m128i y, __m128i wy) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), 8);
 }
 
-// 16 bytes of blend of s over d with 16 alpha bytes, plain group formula.
+// 16 bytes of (s*a + d*(255 - a)) >> 8, computed as d*255 + a*(s - d):
+// the result lies in 0..65025, so 16-bit wrapping arithmetic is exact.
+inline __m128i MixHalf(__m128i s, __m128i d, __m128i a) {
+    __m128i t = _mm_sub_epi16(_mm_slli_epi16(d, 8), d);
+    t = _mm_add_epi16(t, _mm_mullo_epi16(a, _mm_sub_epi16(s, d)));
+    return _mm_srli_epi16(t, 8);
+}
+
 inline __m128i MixBytes(__m128i s, __m128i d, __m128i a) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i k255 = _mm_set1_epi16(255);
-    __m128i alo = _mm_unpacklo_epi8(a, zero), ahi = _mm_unpackhi_epi8(a, zero);
-    __m128i lo = MixLanes(_mm_unpacklo_epi8(s, zero), alo, _mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, alo));
-    __m128i hi = MixLanes(_mm_unpackhi_epi8(s, zero), ahi, _mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, ahi));
+    __m128i lo = MixHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+    __m128i hi = MixHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -74,20 +79,30 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// The per-8-byte-group rule on 16 bytes: a group whose alpha is all 255
-// takes s, all 0 keeps d, otherwise the mix.
-inline __m128i GroupRule(__m128i s, __m128i d, __m128i a) {
-    int m255 = _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(-1)));
-    int m0 = _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128()));
-    if (m255 == 0xFFFF) return s;
-    if (m0 == 0xFFFF) return d;
-    __m128i r = MixBytes(s, d, a);
-    if ((m255 | m0) == 0) return r;
-    __m128i copy = _mm_set_epi64x((m255 & 0xFF00) == 0xFF00 ? -1 : 0, (m255 & 0xFF) == 0xFF ? -1 : 0);
-    __m128i keep = _mm_set_epi64x((m0 & 0xFF00) == 0xFF00 ? -1 : 0, (m0 & 0xFF) == 0xFF ? -1 : 0);
-    r = Select(copy, s, r);
-    return Select(keep, d, r);
+// Eight 16-bit pixels: each field (x*wx + y*wy) >> 8 with per-pixel
+// weights of at most 256; the same values as the in-place field formula.
+inline __m128i Mix16x8(__m128i x, __m128i wx, __m128i y, __m128i wy, bool is565) {
+    const __m128i m5 = _mm_set1_epi16(31);
+    const __m128i mg = _mm_set1_epi16(is565 ? 63 : 31);
+    const int rs = is565 ? 11 : 10;
+    __m128i xr = _mm_and_si128(_mm_srli_epi16(x, rs), m5), yr = _mm_and_si128(_mm_srli_epi16(y, rs), m5);
+    __m128i xg = _mm_and_si128(_mm_srli_epi16(x, 5), mg), yg = _mm_and_si128(_mm_srli_epi16(y, 5), mg);
+    __m128i xb = _mm_and_si128(x, m5), yb = _mm_and_si128(y, m5);
+    __m128i r = MixLanes(xr, wx, yr, wy);
+    __m128i g = MixLanes(xg, wx, yg, wy);
+    __m128i b = MixLanes(xb, wx, yb, wy);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, rs), _mm_slli_epi16(g, 5)), b);
 }
+
+inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Eight alpha bytes as 16-bit lanes, raised by one where not 0.
+inline __m128i Weights8(const uint8_t* a) {
+    __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), _mm_setzero_si128());
+    __m128i nz = _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(1));
+    return _mm_add_epi16(v, nz);
+}
+
 #endif
 
 }  // namespace
@@ -103,7 +118,7 @@ void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int 
     int x = 0;
 #if QM_SSE2
     if (bpp == 4) {
-        // Four pixels (two groups) per step, alpha spread with unpacks.
+        // Four pixels (two groups of two) per step, alpha spread with unpacks.
         for (; x + 4 <= pixels; x += 4) {
             uint32_t a4;
             std::memcpy(&a4, a + x, 4);
@@ -117,7 +132,14 @@ void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int 
             av = _mm_unpacklo_epi8(av, av);
             av = _mm_unpacklo_epi16(av, av);
             __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), GroupRule(sv, dv, av));
+            __m128i r = MixBytes(sv, dv, av);
+            // A group is two pixels: it copies or keeps only when both do.
+            __m128i c = _mm_cmpeq_epi32(av, _mm_set1_epi32(-1));
+            __m128i k = _mm_cmpeq_epi32(av, _mm_setzero_si128());
+            c = _mm_and_si128(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 3, 0, 1)));
+            k = _mm_and_si128(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
+            r = Select(k, dv, Select(c, sv, r));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), r);
         }
     }
 #endif
@@ -145,7 +167,18 @@ void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int 
 
 void Alpha16(uint16_t* d, const uint16_t* s, const uint8_t* a, int pixels, bool is565) {
     const Fields& m = is565 ? kMask565 : kMask555;
-    for (int x = 0; x < pixels; ++x) {
+    int x = 0;
+#if QM_SSE2
+    const __m128i k256 = _mm_set1_epi16(256);
+    for (; x + 8 <= pixels; x += 8) {
+        uint64_t a8;
+        std::memcpy(&a8, a + x, 8);
+        if (a8 == 0) continue;
+        __m128i w = Weights8(a + x);
+        Store8(d + x, Mix16x8(Load8(d + x), _mm_sub_epi16(k256, w), Load8(s + x), w, is565));
+    }
+#endif
+    for (; x < pixels; ++x) {
         uint32_t al = a[x] ? a[x] + 1u : 0u;
         d[x] = Mix16(d[x], 256 - al, s[x], al, m);
     }
@@ -188,16 +221,27 @@ void ConstGroup(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8
     ConstTable(d + i, a + i, b + i, bytes - i, alpha);
 }
 
-void Const16Plain(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint8_t alpha, bool is565) {
+namespace {
+// Each field (a*wa + b*wb) >> 8 with constant weights.
+void Const16Weights(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint32_t wa, uint32_t wb,
+                    bool is565) {
     const Fields& m = is565 ? kMask565 : kMask555;
-    uint32_t wb = is565 ? alpha + 1u : alpha;
-    for (int x = 0; x < pixels; ++x) d[x] = Mix16(b[x], wb, a[x], 255u - alpha, m);
+    int x = 0;
+#if QM_SSE2
+    const __m128i va = _mm_set1_epi16(static_cast<short>(wa)), vb = _mm_set1_epi16(static_cast<short>(wb));
+    for (; x + 8 <= pixels; x += 8) Store8(d + x, Mix16x8(Load8(a + x), va, Load8(b + x), vb, is565));
+#endif
+    for (; x < pixels; ++x) d[x] = Mix16(a[x], wa, b[x], wb, m);
+}
+}  // namespace
+
+void Const16Plain(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint8_t alpha, bool is565) {
+    Const16Weights(d, a, b, pixels, 255u - alpha, is565 ? alpha + 1u : alpha, is565);
 }
 
 void Const16Group(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint8_t alpha, bool is565) {
-    const Fields& m = is565 ? kMask565 : kMask555;
     int groups = pixels / 4 * 4;
-    for (int x = 0; x < groups; ++x) d[x] = Mix16(a[x], 256u - alpha, b[x], alpha, m);
+    Const16Weights(d, a, b, groups, 256u - alpha, alpha, is565);
     Const16Plain(d + groups, a + groups, b + groups, pixels - groups, alpha, is565);
 }
 
@@ -233,7 +277,15 @@ void MaskGroup(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* 
 
 void Mask16(uint16_t* d, const uint16_t* s1, const uint16_t* s2, const uint8_t* m, int pixels, bool is565) {
     const Fields& f = is565 ? kMask565 : kMask555;
-    for (int x = 0; x < pixels; ++x) {
+    int x = 0;
+#if QM_SSE2
+    const __m128i k256 = _mm_set1_epi16(256);
+    for (; x + 8 <= pixels; x += 8) {
+        __m128i w = Weights8(m + x);
+        Store8(d + x, Mix16x8(Load8(s1 + x), _mm_sub_epi16(k256, w), Load8(s2 + x), w, is565));
+    }
+#endif
+    for (; x < pixels; ++x) {
         uint32_t mm = m[x] ? m[x] + 1u : 0u;
         d[x] = Mix16(s1[x], 256 - mm, s2[x], mm, f);
     }
@@ -256,23 +308,43 @@ void Fill16(uint16_t* d, int pixels, uint8_t alpha, uint8_t r, uint8_t g, uint8_
 }
 
 void KeyCopy(uint8_t* d, const uint8_t* s, int pixels, int bpp, bool is565) {
+    int x = 0;
     switch (bpp) {
         case 4:
-            for (int x = 0; x < pixels; ++x) {
+#if QM_SSE2
+        {
+            const __m128i low = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(0x0000FF00);
+            for (; x + 4 <= pixels; x += 4) {
+                __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+                __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+                __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(sv, low), key);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), Select(hit, dv, sv));
+            }
+        }
+#endif
+            for (; x < pixels; ++x) {
                 uint32_t v;
                 std::memcpy(&v, s + x * 4, 4);
                 if ((v & 0xFFFFFF) != 0x00FF00) std::memcpy(d + x * 4, &v, 4);
             }
             return;
         case 3:
-            for (int x = 0; x < pixels; ++x) {
+            for (; x < pixels; ++x) {
                 const uint8_t* p = s + x * 3;
                 if (!(p[0] == 0 && p[1] == 255 && p[2] == 0)) std::memcpy(d + x * 3, p, 3);
             }
             return;
         case 2: {
             uint16_t key = is565 ? 0x07E0 : 0x03E0;
-            for (int x = 0; x < pixels; ++x) {
+#if QM_SSE2
+            const __m128i kv = _mm_set1_epi16(static_cast<short>(key));
+            for (; x + 8 <= pixels; x += 8) {
+                __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 2));
+                __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 2));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), Select(_mm_cmpeq_epi16(sv, kv), dv, sv));
+            }
+#endif
+            for (; x < pixels; ++x) {
                 uint16_t v;
                 std::memcpy(&v, s + x * 2, 2);
                 if (v != key) std::memcpy(d + x * 2, &v, 2);

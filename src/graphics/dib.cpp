@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "graphics/dib_file.h"
-#include "graphics/draw_log.h"
+#include "engine/error_log.h"
 #include "graphics/mmx.h"
+#include "platform/codepage.h"
 #include "platform/gdi.h"
+#include "platform/user32.h"
 
 namespace {
 
-constexpr UINT kWmPaint = 0x000F;
+
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -30,8 +32,7 @@ constexpr int32_t kMaxSide = 16384;
 }  // namespace
 
 CDIB::CDIB()
-    : CDrawReceiver("CDIB"),
-      m_pBits(nullptr),
+    : m_pBits(nullptr),
       m_ppLines(nullptr),
       m_bHasAlpha(0),
       m_hDC(nullptr),
@@ -42,6 +43,7 @@ CDIB::CDIB()
       m_hBitmap(nullptr),
       m_dwImageSize(0),
       m_bCreated(0) {
+    SetReceiverName("CDIB");
     std::strcpy(m_szName, "none");
     g_bMMX = DetectMMX();
 }
@@ -172,7 +174,7 @@ int32_t CDIB::Read(const char* name, CArchive* archive) {
         // The name is kept only with the picture it names.
         std::snprintf(m_szName, sizeof m_szName, "%s", name);
     } else if (r == 3 && archive) {
-        DrawLog("CDIB::Readで無効なフォーマットのファイル %s", name);
+        g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name);
     }
     return r;
 }
@@ -195,7 +197,7 @@ int32_t CDIB::Release() {
 }
 
 LRESULT CDIB::WndProc(HWND window, UINT message, WPARAM, LPARAM) {
-    if (message == kWmPaint) {
+    if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_hDC, 0, 0, SRCCOPY);

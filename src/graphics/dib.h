@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "graphics/alpha_mask.h"
-#include "graphics/draw_receiver.h"
+#include "engine/msg_receiver.h"
 #include "platform/win_types.h"
 
 class CArchive;
 
-class CDIB : public CDrawReceiver {
+class CDIB : public CMsgReceiver {
 public:
     CDIB();
     ~CDIB() override;

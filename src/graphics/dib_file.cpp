@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#if __has_include("engine/archive.h")
 #include "engine/archive.h"
-#define QM_HAVE_ARCHIVE 1
-#endif
 
 bool DibReadLooseFile(const char* name, std::vector<uint8_t>* out) {
     std::string path(name);
@@ -26,15 +23,9 @@ bool DibReadLooseFile(const char* name, std::vector<uint8_t>* out) {
 }
 
 bool DibReadArchiveFile(CArchive* archive, const char* name, std::vector<uint8_t>* out) {
-#if QM_HAVE_ARCHIVE
-    uint32_t size = 0;
+    DWORD size = 0;
     if (!archive->GetSize(name, &size) || size == 0) return false;
     out->resize(size);
+    // A failed read leaves nothing worth parsing.
     return archive->Read(name, out->data()) == 1;
-#else
-    (void)archive;
-    (void)name;
-    (void)out;
-    return false;
-#endif
 }

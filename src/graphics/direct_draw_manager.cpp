@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/direct_draw_surface.h"
-#include "graphics/draw_log.h"
+#include "engine/error_log.h"
 
 namespace {
 std::vector<CDirectDrawSurface*>& Registry() {
@@ -16,13 +16,14 @@ std::vector<CDirectDrawSurface*>& Registry() {
 CDirectDrawManager g_DirectDrawManager;
 
 CDirectDrawManager::CDirectDrawManager()
-    : CDrawReceiver("CDirectDrawManager"),
-      m_bGdiOnly(0),
+    : m_bGdiOnly(0),
       m_pArchive(nullptr),
       m_hWnd(nullptr),
       m_dwFormatCode(0),
       m_lpDD(nullptr),
-      m_lpClipper(nullptr) {}
+      m_lpClipper(nullptr) {
+    SetReceiverName("CDirectDrawManager");
+}
 
 CDirectDrawManager::~CDirectDrawManager() {
     if (m_lpDD) m_lpDD->Release();
@@ -30,7 +31,7 @@ CDirectDrawManager::~CDirectDrawManager() {
 }
 
 int32_t CDirectDrawManager::Init(HWND window, uint32_t, uint32_t useDIB) {
-    DrawLog("CDirectDrawManager::Init()");
+    g_ErrorLog.Printf("CDirectDrawManager::Init()");
     if (m_lpDD) {
         m_lpDD->Release();
         m_lpDD = nullptr;
@@ -43,7 +44,7 @@ int32_t CDirectDrawManager::Init(HWND window, uint32_t, uint32_t useDIB) {
         return 1;
     }
     HRESULT r = DirectDrawCreate(nullptr, &m_lpDD, nullptr);
-    DrawLog("DirectDrawCreate = %d", r);
+    g_ErrorLog.Printf("DirectDrawCreate = %d", r);
     if (r != DD_OK) {
         m_lpDD = nullptr;
         switch (r) {
@@ -52,7 +53,7 @@ int32_t CDirectDrawManager::Init(HWND window, uint32_t, uint32_t useDIB) {
             case DDERR_OUTOFMEMORY:
             case DDERR_INVALIDPARAMS:
             case DDERR_DIRECTDRAWALREADYCREATED:
-            case DDERR_NODIRECTDRAWHW: DrawLog("%s", DDErrorName(r)); break;
+            case DDERR_NODIRECTDRAWHW: g_ErrorLog.Printf("%s", DDErrorName(r)); break;
             default: break;
         }
         return r;
@@ -61,7 +62,7 @@ int32_t CDirectDrawManager::Init(HWND window, uint32_t, uint32_t useDIB) {
     driver.dwSize = emulation.dwSize = 380;
     m_lpDD->GetCaps(&driver, &emulation);
     r = m_lpDD->SetCooperativeLevel(window, DDSCL_NORMAL);
-    DrawLog("SetCooperativeLevel = %d", r);
+    g_ErrorLog.Printf("SetCooperativeLevel = %d", r);
     if (r != DD_OK) return r;
     m_hWnd = window;
     return 0;
@@ -92,10 +93,10 @@ int32_t CDirectDrawManager::CreatePrimarySurface(CDirectDrawSurface* s) {
         return r;
     }
     r = m_lpDD->CreateClipper(0, &m_lpClipper, nullptr);
-    DrawLog("CreateClipper = %d", r);
+    g_ErrorLog.Printf("CreateClipper = %d", r);
     if (r != DD_OK) return r;
     r = m_lpClipper->SetHWnd(0, m_hWnd);
-    DrawLog("SetHWnd = %d", r);
+    g_ErrorLog.Printf("SetHWnd = %d", r);
     if (r != DD_OK) return r;
     if (s->m_lpDDS->SetClipper(m_lpClipper) != DD_OK) return 1;
     m_lpClipper->Release();
@@ -153,7 +154,7 @@ void CDirectDrawManager::Recreate(CDirectDrawSurface* s, bool freeFirst) {
 
 void CDirectDrawManager::Reload() {
     if (m_dwFormatCode == 0) return;
-    DrawLog("CDirectDrawManager::Reload");
+    g_ErrorLog.Printf("CDirectDrawManager::Reload");
     std::vector<CDirectDrawSurface*> walk = Registry();
     for (CDirectDrawSurface* s : walk) {
         if (std::find(Registry().begin(), Registry().end(), s) == Registry().end()) continue;
@@ -168,7 +169,7 @@ void CDirectDrawManager::Reload() {
 
 void CDirectDrawManager::RestoreLost() {
     if (m_dwFormatCode == 0) return;
-    DrawLog("check surface lost");
+    g_ErrorLog.Printf("check surface lost");
     std::vector<CDirectDrawSurface*> walk = Registry();
     for (CDirectDrawSurface* s : walk) {
         if (std::find(Registry().begin(), Registry().end(), s) == Registry().end()) continue;

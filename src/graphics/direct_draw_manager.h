@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/draw_receiver.h"
+#include "engine/msg_receiver.h"
 #include "platform/ddraw.h"
 
 class CArchive;
 class CDirectDrawSurface;
 
-class CDirectDrawManager : public CDrawReceiver {
+class CDirectDrawManager : public CMsgReceiver {
 public:
     CDirectDrawManager();
     ~CDirectDrawManager() override;

@@ -5,12 +5,10 @@
 
 #include "graphics/direct_draw_manager.h"
 #include "graphics/draw.h"
-#include "graphics/draw_log.h"
+#include "engine/error_log.h"
 #include "platform/gdi.h"
+#include "platform/user32.h"
 
-namespace {
-constexpr UINT kWmPaint = 0x000F;
-}
 
 int32_t SurfaceBytesPerPixel(uint32_t code) {
     switch (code) {
@@ -195,7 +193,7 @@ int32_t CDirectDrawSurface::Restore() {
             case DDERR_INVALIDPARAMS:
             case DDERR_OUTOFMEMORY:
             case DDERR_UNSUPPORTED:
-            case DDERR_GENERIC: DrawLog("Restore %s", DDErrorName(r)); break;
+            case DDERR_GENERIC: g_ErrorLog.Printf("Restore %s", DDErrorName(r)); break;
             default: break;
         }
     }
@@ -288,7 +286,7 @@ void CDirectDrawSurface::GetDirtyRect(RECT* out) const {
 void CDirectDrawSurface::MarkAllDirty() { AddDirtyRect(0, 0, GetWidth(), GetHeight()); }
 
 LRESULT CDirectDrawSurface::WndProc(HWND, UINT message, WPARAM, LPARAM) {
-    if (message != kWmPaint) return 0;
+    if (message != WM_PAINT) return 0;
     if (m_dwPixelFormat != 0) {
         if (!m_bScreenSurface) return 0;
         MarkAllDirty();

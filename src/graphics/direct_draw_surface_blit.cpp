@@ -5,8 +5,9 @@
 #include "graphics/blend_rows.h"
 #include "graphics/clip.h"
 #include "graphics/direct_draw_surface.h"
-#include "graphics/draw_log.h"
+#include "engine/error_log.h"
 #include "graphics/mmx.h"
+#include "platform/codepage.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -82,8 +83,8 @@ int32_t CDirectDrawSurface::InnerAlphaBlt(int32_t dx, int32_t dy, int32_t w, int
     if (!lock.Ok()) return DRAW_NOT_DONE;
     uint32_t f = m_dwPixelFormat;
     if (f != 555 && f != 565 && f != 888 && f != 8888) {
-        DrawLog(g_bMMX ? "CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…"
-                       : "CDirectDrawSurface::InnerAlphaBlt(MMX off)で謎のピクセルフォーマットが…");
+        g_ErrorLog.Printf("%s", g_bMMX ? SJ("CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…")
+                                       : SJ("CDirectDrawSurface::InnerAlphaBlt(MMX off)で謎のピクセルフォーマットが…"));
         return DRAW_OK;
     }
     int32_t bpp = SurfaceBytesPerPixel(f);

@@ -377,9 +377,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* dst, IDirectDrawSurface* src, RECT* srcRec
         POINT origin{0, 0};
         HWND window = m_clipper ? m_clipper->m_window : nullptr;
         if (window) DDWindowClientOrigin(window, &origin);
-        if (ScreenIsFullScreen()) {
-            ScreenSetMenuBarShown(origin.y > 0);
-        } else {
+        if (!ScreenIsFullScreen()) {
             r.left -= origin.x;
             r.right -= origin.x;
             r.top -= origin.y;

@@ -1,9 +1,21 @@
-// Until the window layer reports its windows, the picture is presented
-// without one and the client area sits at the screen's origin.
 #include "platform/ddraw_window.h"
 
-void DDWindowAttach(HWND) {}
+#include "platform/screen.h"
+#include "platform/sdl_window.h"
+#include "platform/user32.h"
 
-void DDWindowClientOrigin(HWND, POINT* origin) {
-    if (origin) *origin = POINT{0, 0};
+void DDWindowAttach(HWND window) {
+    if (window) ScreenAttachWindow(window);
 }
+
+void DDWindowClientOrigin(HWND window, POINT* origin) {
+    if (!origin) return;
+    *origin = POINT{0, 0};
+    ClientToScreen(window, origin);
+}
+
+SDL_Window* DDWindowSdl(HWND window) { return QmGetSdlWindow(window); }
+
+int DDWindowMenuBarHeight(HWND window) { return QmGetMenuBarHeight(window); }
+
+void DDWindowSetFullScreen(HWND window, bool on) { QmSetWindowFullScreen(window, on); }

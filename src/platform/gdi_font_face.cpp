@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "platform/gdi_font_internal.h"
+#include "platform/menu_bar_window.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ void QmFontRelease(HGDIOBJ) {}
 HFONT QmFontStock() {
     Library& lib = Lib();
     if (!lib.stock) {
+        QmMenuBarLinkHooks();
         LOGFONTA lf = {};
         lf.lfHeight = kDefaultHeight;
         lf.lfWeight = FW_NORMAL;

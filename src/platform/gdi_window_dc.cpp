@@ -5,6 +5,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi_font.h"
+#include "platform/ddraw_window.h"
 #include "platform/gdi_object.h"
 #include "platform/screen.h"
 
@@ -31,6 +32,7 @@ HDC GetDC(HWND window) {
     if (!dc) return nullptr;
     dc->m_kind = GdiDCKind::Window;
     dc->m_window = window;
+    DDWindowAttach(window);
     dc->m_target = ScreenTarget();
     return dc;
 }

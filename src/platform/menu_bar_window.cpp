@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/screen.h"
 #include "platform/user32.h"
@@ -20,21 +19,17 @@ struct Host {
     int width = SCREEN_WIDTH;
     int rows = 0;
     bool stale = true;
-    bool uploaded = false;  // the texture holds the pixels
     bool lastMine = false;  // the last mouse message was the menu's
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    // A capture of what the window shows, taken by the next paint.
+    bool captureWanted = false;
+    std::vector<uint32_t> captured;
+    int capturedWidth = 0;
+    int capturedHeight = 0;
 };
 
 Host& H() {
     static Host h;
     return h;
-}
-
-void DropTexture(Host& h) {
-    if (h.texture) SDL_DestroyTexture(h.texture);
-    h.texture = nullptr;
-    h.renderer = nullptr;
 }
 
 void Redraw(Host& h) {
@@ -47,7 +42,6 @@ void Redraw(Host& h) {
     t.pitch = h.width * 4;
     t.format = 8888;
     h.bar.Paint(t, 0);
-    h.uploaded = false;
     // Opaque where the bar and its drop-downs lie; the picture shows elsewhere.
     auto opaque = [&](int l, int top, int r, int b) {
         for (int y = std::max(top, 0); y < std::min(b, h.rows); ++y)
@@ -61,44 +55,50 @@ void Redraw(Host& h) {
 
 void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
     Host& h = H();
-    if (!h.installed) return;
+    if (!h.installed || !renderer) return;
     if (w != h.width || barHeight != h.height) {
         h.width = w;
         h.height = barHeight;
         h.bar.SetGeometry(w, barHeight);
         h.stale = true;
-        DropTexture(h);
     }
     if (h.stale || h.pixels.empty()) {
         if (h.host.readModel) h.bar.SetModel(h.host.readModel());
         Redraw(h);
     }
-    if (renderer != h.renderer) {
-        DropTexture(h);
-        h.renderer = renderer;
-    }
-    if (!h.texture) {
-        h.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, h.width, h.rows);
-        if (!h.texture) return;
-        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_BLEND);
-        h.uploaded = false;
-    }
-    if (!h.uploaded) {
-        SDL_UpdateTexture(h.texture, nullptr, h.pixels.data(), h.width * 4);
-        h.uploaded = true;
-    }
-    // Only the bar and the open drop-downs are drawn.
+    // Only the bar and the open drop-downs are drawn. The texture lives for
+    // this frame only: the presenter may make a new renderer at any time.
     const RECT drop = h.bar.DropDownBounds();
-    const int rows = drop.bottom > 0 ? std::max<int>(drop.bottom, barHeight) : barHeight;
-    SDL_Rect src{0, 0, h.width, std::min(rows, h.rows)};
-    SDL_Rect dst{x, y, h.width, src.h};
-    SDL_RenderCopy(renderer, h.texture, &src, &dst);
+    const int rows = std::min(h.rows, drop.bottom > 0 ? std::max<int>(drop.bottom, barHeight) : barHeight);
+    if (rows <= 0) return;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, h.width, rows);
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(texture, nullptr, h.pixels.data(), h.width * 4);
+    SDL_Rect dst{x, y, h.width, rows};
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_DestroyTexture(texture);
+    if (h.captureWanted) {
+        h.captureWanted = false;
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            h.captured.assign(static_cast<size_t>(ow) * oh, 0);
+            if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, h.captured.data(), ow * 4) == 0) {
+                h.capturedWidth = ow;
+                h.capturedHeight = oh;
+            } else {
+                h.captured.clear();
+            }
+        }
+    }
 }
 
 // Shows the menu's new state at once, without waiting for the game's frame.
 void Show(bool wholePicture) {
     H().stale = true;
     ScreenPresent(wholePicture ? RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT} : RECT{0, 0, 0, 0});
+    if (wholePicture && H().host.repaint) H().host.repaint();
 }
 
 }  // namespace
@@ -129,7 +129,6 @@ void QmMenuBarUninstall() {
     h.installed = false;
     h.host = QmMenuBarHost{};
     h.bar.SetModel({});
-    DropTexture(h);
     h.pixels.clear();
     ScreenSetMenuBarPainter(nullptr);
     ScreenSetMenuBarHeight(0);
@@ -170,6 +169,21 @@ bool QmMenuBarMouse(UINT message, int x, int y) {
     if ((mine || h.lastMine) && !justClosed) Show(false);
     h.lastMine = mine;
     return mine;
+}
+
+bool QmMenuBarCaptureWindow(std::vector<uint32_t>* pixels, int* width, int* height) {
+    Host& h = H();
+    if (!h.installed) return false;
+    h.captured.clear();
+    h.captureWanted = true;
+    ScreenPresent(RECT{0, 0, 0, 0});
+    h.captureWanted = false;
+    if (h.captured.empty()) return false;
+    for (uint32_t& p : h.captured) p &= 0xFFFFFF;
+    *pixels = h.captured;
+    *width = h.capturedWidth;
+    *height = h.capturedHeight;
+    return true;
 }
 
 void QmMenuBarCloseMenus() { H().bar.Close(); }

@@ -14,6 +14,8 @@ struct QmMenuBarHost {
     std::function<std::vector<QmMenuItem>()> readModel;
     // Posts WM_COMMAND with the chosen id to the window.
     std::function<void(UINT id)> postCommand;
+    // Asks the window to repaint its whole picture (a drop-down closed).
+    std::function<void()> repaint;
 };
 
 // Shows the bar (height rows) above the picture and takes over the
@@ -29,6 +31,10 @@ void QmMenuBarModelChanged();
 // below it; in full screen the bar lies over the picture's top rows while
 // it is shown. true: the message is the menu's and must not reach the client.
 bool QmMenuBarMouse(UINT message, int x, int y);
+// What the window shows once more presented: the bar, its drop-downs and
+// the picture, 0x00RRGGBB rows of the renderer's output (screenshots and
+// tests). false without a window to show in.
+bool QmMenuBarCaptureWindow(std::vector<uint32_t>* pixels, int* width, int* height);
 // Closes an open drop-down (focus lost, screen mode switched).
 void QmMenuBarCloseMenus();
 // The bar itself, for tests.

@@ -1,4 +1,5 @@
-// The presenter over an SDL renderer and one streaming XRGB8888 texture.
+// The presenter over an SDL renderer and one streaming XRGB8888 texture of
+// the picture.
 #include "platform/screen.h"
 
 #include <SDL.h>
@@ -6,17 +7,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ddraw_window.h"
+
 namespace {
 
 struct Presenter {
-    std::vector<uint32_t> frame = std::vector<uint32_t>(size_t{SCREEN_WIDTH} * SCREEN_HEIGHT, 0);
+    std::vector<uint32_t> picture = std::vector<uint32_t>(size_t{SCREEN_WIDTH} * SCREEN_HEIGHT, 0);
     ScreenStats stats;
     bool fullScreen = false;
     bool barShown = false;
-    int barHeight = 0;
-    SDL_Window* window = nullptr;
+    int barHeight = -1;  // -1: as the window's menu says
+    int desktopW = 0, desktopH = 0;  // a test's desktop, 0: the real one
+    int logicalHeight = 0;
+    HWND window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    Uint32 rendererWindowId = 0;  // the SDL window the renderer draws into
     ScreenMenuBarPainter painter;
     ScreenPresentHook hook;
 };
@@ -26,75 +32,93 @@ Presenter& P() {
     return p;
 }
 
+// A window that is gone took its renderer with it: then the pointers are
+// only forgotten.
 void DestroyRenderer(Presenter& p) {
-    if (p.texture) SDL_DestroyTexture(p.texture);
-    if (p.renderer) SDL_DestroyRenderer(p.renderer);
+    if (p.renderer && SDL_GetWindowFromID(p.rendererWindowId)) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        SDL_DestroyRenderer(p.renderer);
+    }
+    p.rendererWindowId = 0;
     p.texture = nullptr;
     p.renderer = nullptr;
+    p.logicalHeight = 0;
 }
 
-void ApplyLogicalSize(Presenter& p) {
-    if (!p.renderer) return;
-    // In a window the bar sits above the picture; in full screen the picture
-    // alone fills the logical screen and the bar covers its top rows.
-    int h = p.fullScreen ? SCREEN_HEIGHT : SCREEN_HEIGHT + p.barHeight;
-    SDL_RenderSetLogicalSize(p.renderer, SCREEN_WIDTH, h);
+int BarHeight(const Presenter& p) {
+    if (p.barHeight >= 0) return p.barHeight;
+    return p.window ? DDWindowMenuBarHeight(p.window) : 0;
 }
 
-bool EnsureRenderer(Presenter& p) {
-    if (!p.window) return false;
-    if (p.renderer) return true;
-    p.renderer = SDL_CreateRenderer(p.window, -1, 0);
-    if (!p.renderer) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!p.renderer) return false;
-    p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!p.texture) {
-        DestroyRenderer(p);
-        return false;
-    }
-    ApplyLogicalSize(p);
-    // A new texture holds nothing yet: give it the whole picture.
-    SDL_UpdateTexture(p.texture, nullptr, p.frame.data(), SCREEN_WIDTH * 4);
-    return true;
-}
-
-RECT ClipToPicture(const RECT& r) {
+RECT Clip(const RECT& r) {
     RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, SCREEN_WIDTH),
            std::min<LONG>(r.bottom, SCREEN_HEIGHT)};
     if (c.right <= c.left || c.bottom <= c.top) return RECT{0, 0, 0, 0};
     return c;
 }
 
+bool EnsureRenderer(Presenter& p) {
+    SDL_Window* w = p.window ? DDWindowSdl(p.window) : nullptr;
+    // The window may have been destroyed without the display being told.
+    if (p.renderer && (!w || SDL_GetWindowFromID(p.rendererWindowId) != w)) DestroyRenderer(p);
+    if (!w) return false;
+    if (p.renderer) return true;
+    p.renderer = SDL_CreateRenderer(w, -1, 0);
+    if (!p.renderer) p.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!p.renderer) return false;
+    p.rendererWindowId = SDL_GetWindowID(w);
+    p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
+                                  SCREEN_HEIGHT);
+    if (!p.texture) {
+        DestroyRenderer(p);
+        return false;
+    }
+    // A new texture holds nothing yet: give it the whole picture.
+    SDL_UpdateTexture(p.texture, nullptr, p.picture.data(), SCREEN_WIDTH * 4);
+    return true;
+}
+
+// Shows the picture below the bar in a window; in full screen the picture
+// fills the logical screen, letterboxed on the desktop, and the bar lies
+// over its top rows while it is shown.
+void Show(Presenter& p, const RECT& changed) {
+    if (!EnsureRenderer(p)) return;
+    if (changed.right > changed.left) {
+        SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        SDL_UpdateTexture(p.texture, &r,
+                          p.picture.data() + static_cast<size_t>(changed.top) * SCREEN_WIDTH + changed.left,
+                          SCREEN_WIDTH * 4);
+    }
+    int bar = BarHeight(p);
+    int top = p.fullScreen ? 0 : bar;
+    int logical = top + SCREEN_HEIGHT;
+    if (logical != p.logicalHeight) {
+        SDL_RenderSetLogicalSize(p.renderer, SCREEN_WIDTH, logical);
+        p.logicalHeight = logical;
+    }
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
+    SDL_Rect dst{0, top, SCREEN_WIDTH, SCREEN_HEIGHT};
+    SDL_RenderCopy(p.renderer, p.texture, nullptr, &dst);
+    if (bar > 0 && (!p.fullScreen || p.barShown) && p.painter) p.painter(p.renderer, 0, 0, SCREEN_WIDTH, bar);
+    SDL_RenderPresent(p.renderer);
+}
+
 }  // namespace
 
-uint32_t* ScreenPixels() { return P().frame.data(); }
+uint32_t* ScreenPixels() { return P().picture.data(); }
 
 void ScreenPresent(const RECT& changed) {
     Presenter& p = P();
-    RECT c = ClipToPicture(changed);
+    RECT c = Clip(changed);
     p.stats.presents++;
     p.stats.lastUpload = c;
     p.stats.uploadedPixels += static_cast<uint64_t>(c.right - c.left) * (c.bottom - c.top);
-    if (EnsureRenderer(p)) {
-        if (c.right > c.left) {
-            SDL_Rect r{c.left, c.top, c.right - c.left, c.bottom - c.top};
-            SDL_UpdateTexture(p.texture, &r, p.frame.data() + static_cast<size_t>(c.top) * SCREEN_WIDTH + c.left,
-                              SCREEN_WIDTH * 4);
-        }
-        SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(p.renderer);
-        int top = p.fullScreen ? 0 : p.barHeight;
-        SDL_Rect dst{0, top, SCREEN_WIDTH, SCREEN_HEIGHT};
-        SDL_RenderCopy(p.renderer, p.texture, nullptr, &dst);
-        bool bar = p.barHeight > 0 && (!p.fullScreen || p.barShown);
-        if (bar && p.painter) p.painter(p.renderer, 0, 0, SCREEN_WIDTH, p.barHeight);
-        SDL_RenderPresent(p.renderer);
-    }
-    if (p.hook) p.hook(p.frame.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    Show(p, c);
+    if (p.hook) p.hook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-void ScreenAttachWindow(SDL_Window* window) {
+void ScreenAttachWindow(HWND window) {
     Presenter& p = P();
     if (p.window == window) return;
     DestroyRenderer(p);
@@ -106,16 +130,23 @@ void ScreenSetFullScreen(bool on) {
     if (p.fullScreen == on) return;
     p.fullScreen = on;
     p.barShown = false;
-    if (p.window) SDL_SetWindowFullscreen(p.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    ApplyLogicalSize(p);
+    if (p.window) DDWindowSetFullScreen(p.window, on);
 }
 
 bool ScreenIsFullScreen() { return P().fullScreen; }
 
+void ScreenTestSetDesktopSize(int w, int h) {
+    P().desktopW = w;
+    P().desktopH = h;
+}
+
 void ScreenGetDesktopSize(int* w, int* h) {
     SDL_DisplayMode mode;
     int dw = 1024, dh = 768;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (P().desktopW > 0 && P().desktopH > 0) {
+        dw = P().desktopW;
+        dh = P().desktopH;
+    } else if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         dw = mode.w;
         dh = mode.h;
     }
@@ -137,17 +168,13 @@ bool ScreenIsMenuBarShown() { return P().fullScreen && P().barShown; }
 
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter) { P().painter = std::move(painter); }
 
-void ScreenSetMenuBarHeight(int height) {
-    Presenter& p = P();
-    p.barHeight = std::max(0, height);
-    ApplyLogicalSize(p);
-}
+void ScreenSetMenuBarHeight(int height) { P().barHeight = std::max(0, height); }
 
 ScreenCapture ScreenCapturePresented() {
     ScreenCapture c;
     c.width = SCREEN_WIDTH;
     c.height = SCREEN_HEIGHT;
-    c.pixels = P().frame;
+    c.pixels = P().picture;
     return c;
 }
 
@@ -157,12 +184,13 @@ ScreenStats ScreenGetStats() { return P().stats; }
 
 void ScreenReset() {
     Presenter& p = P();
-    std::fill(p.frame.begin(), p.frame.end(), 0u);
+    std::fill(p.picture.begin(), p.picture.end(), 0u);
     p.stats = ScreenStats{};
     p.hook = nullptr;
     p.painter = nullptr;
-    if (p.fullScreen && p.window) SDL_SetWindowFullscreen(p.window, 0);
+    if (p.fullScreen && p.window) DDWindowSetFullScreen(p.window, false);
     p.fullScreen = false;
     p.barShown = false;
-    ApplyLogicalSize(p);
+    p.barHeight = -1;
+    p.desktopW = p.desktopH = 0;
 }

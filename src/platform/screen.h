@@ -46,25 +46,26 @@ bool ScreenIsFullScreen();
 void ScreenGetScreenSize(int* w, int* h);
 // The desktop's size as a display-mode switch leaves it.
 void ScreenGetDesktopSize(int* w, int* h);
+// Tests: a desktop of this size (0, 0: the real one).
+void ScreenTestSetDesktopSize(int w, int h);
 // Whether the menu bar is drawn over the top rows in full screen; the
 // display turns it on while the pointer is at the top edge.
 void ScreenSetMenuBarShown(bool shown);
 bool ScreenIsMenuBarShown();
 
-// The window the picture is shown in (the window layer's SDL window); null
-// detaches. Until one is attached the presenter only keeps the picture.
-struct SDL_Window;
-void ScreenAttachWindow(SDL_Window* window);
+// The window the picture is shown in; null detaches (before the window
+// goes). Until one is attached the presenter only keeps the picture.
+void ScreenAttachWindow(HWND window);
 
-// The menu-bar code draws the bar through this hook, into the rectangle it
-// is given (window coordinates of the renderer), after the picture.
+// The menu-bar code draws the bar (and any open drop-downs below it, over
+// the picture) through this hook with the renderer, after the picture, into
+// the bar's rectangle at (x, y) of the renderer's logical frame.
 using ScreenMenuBarPainter = std::function<void(SDL_Renderer* renderer, int x, int y, int w, int h)>;
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter);
-// The height of the bar above the picture in a window (0 until the window
-// layer reports it).
+// The height of the bar above the picture in a window (0: no bar).
 void ScreenSetMenuBarHeight(int height);
 
-// Capture: exactly the picture last presented.
+// Capture: exactly the picture last presented (the client area).
 ScreenCapture ScreenCapturePresented();
 // Called after every present with the presented picture, 0x00RRGGBB rows
 // top-down (the scenario runner keeps frames through it).

@@ -144,7 +144,10 @@ TEST_F(GameAppTest, OpensItsWindowRunsTheTaskListAndQuitsCleanlyOnClose) {
     EXPECT_TRUE(watcher.hadMenu);
     EXPECT_TRUE(watcher.visible);
     EXPECT_EQ(watcher.phase1, watcher.closeAfter + 1) << "the close is acted on at the end of the next frame";
-    EXPECT_EQ(watcher.phase0, watcher.phase1);
+    // The watcher joins from the timer thread while the display's frame wait
+    // (the end of phase 0) sleeps, so its first frame may lack a phase 0.
+    EXPECT_LE(watcher.phase1 - watcher.phase0, 1);
+    EXPECT_GE(watcher.phase1 - watcher.phase0, 0);
     EXPECT_FALSE(IsWindow(watcher.hwnd));
     EXPECT_EQ(QmLastMessageBox().count, 0);
     EXPECT_FALSE(NameInUse("lumlum_t_app")) << "the mutex is released on exit";

@@ -34,6 +34,7 @@ protected:
         QmMenuBarHost host;
         host.readModel = [] { return Model(); };
         host.postCommand = [this](UINT id) { posted.push_back(id); };
+        host.repaint = [this] { ++repaints; };
         QmMenuBarInstall(host, 20);
     }
     void TearDown() override {
@@ -46,9 +47,10 @@ protected:
         QmMenuBarMouse(WM_LBUTTONUP, x, y);
     }
     std::vector<UINT> posted;
+    int repaints = 0;
 };
 
-TEST_F(MenuBarWindow, ChoosingPostsTheCommandAndRepaintsThePictureWhole) {
+TEST_F(MenuBarWindow, ChoosingPostsTheCommandAndAsksForAWholeRepaint) {
     EXPECT_TRUE(QmMenuBarMouse(WM_LBUTTONDOWN, 10, 10));
     EXPECT_TRUE(QmMenuBarMouse(WM_LBUTTONUP, 10, 10));
     ASSERT_TRUE(QmMenuBarGet()->IsOpen());
@@ -59,8 +61,7 @@ TEST_F(MenuBarWindow, ChoosingPostsTheCommandAndRepaintsThePictureWhole) {
     Click((row.left + row.right) / 2, (row.top + row.bottom) / 2);
     EXPECT_EQ(posted, std::vector<UINT>{40047});
     EXPECT_FALSE(QmMenuBarGet()->IsOpen());
-    const ScreenStats stats = ScreenGetStats();
-    EXPECT_EQ(stats.lastUpload.right - stats.lastUpload.left, SCREEN_WIDTH);  // the picture shown whole
+    EXPECT_EQ(repaints, 1);  // the window repaints its whole picture
     // Below the bar, a closed menu lets the game have the mouse.
     EXPECT_FALSE(QmMenuBarMouse(WM_LBUTTONDOWN, 10, 30));
     EXPECT_FALSE(QmMenuBarMouse(WM_MOUSEMOVE, 10, 30));

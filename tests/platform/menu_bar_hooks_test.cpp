@@ -1,0 +1,173 @@
+// The game's menu on a real (headless) window: the bar comes with SetMenu,
+// a click on it opens a drop-down and never reaches the window procedure,
+// choosing an item posts WM_COMMAND, and run-time changes show.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/input_inject.h"
+#include "platform/menu_bar_window.h"
+#include "platform/screen.h"
+#include "platform/user32.h"
+#include "resources/resource_ids.h"
+#include "resources/resources.h"
+
+namespace {
+
+std::vector<UINT>* g_clientMouse = nullptr;
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_clientMouse && msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) g_clientMouse->push_back(msg);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+class MenuBarHooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_clientMouse = &clientMouse;
+        QmSetResourceTable(&GetGameResources());
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.lpszClassName = "QM_MENU_BAR_TEST";
+        RegisterClassA(&wc);
+        hwnd = CreateWindowExA(0, "QM_MENU_BAR_TEST", "bar", WS_CAPTION | WS_SYSMENU, 0, 0, 800, 640, nullptr,
+                               nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOW);
+        menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_MENU_GAME));
+        ASSERT_NE(menu, nullptr);
+        SetMenu(hwnd, menu);
+        Drain();
+    }
+    void TearDown() override {
+        SetMenu(hwnd, nullptr);
+        DestroyWindow(hwnd);
+        DestroyMenu(menu);
+        Drain();
+        g_clientMouse = nullptr;
+    }
+    std::vector<UINT> Drain() {
+        std::vector<UINT> commands;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) break;
+            if (m.message == WM_COMMAND) commands.push_back(LOWORD(m.wParam));
+            DispatchMessageA(&m);
+        }
+        return commands;
+    }
+    // A click at bar coordinates (the bar's top-left is 0, 0).
+    void ClickBar(int x, int y) {
+        const int barTop = -QmMenuBarGet()->Height();
+        QmInjectMouseButton(hwnd, 1, true, x, y + barTop);
+        QmInjectMouseButton(hwnd, 1, false, x, y + barTop);
+    }
+    void ClickBox(const QmMenuBar::Box& b) { ClickBar((b.left + b.right) / 2, (b.top + b.bottom) / 2); }
+    HWND hwnd = nullptr;
+    HMENU menu = nullptr;
+    std::vector<UINT> clientMouse;
+};
+
+TEST_F(MenuBarHooks, TheGameMenuIsOnTheBar) {
+    ASSERT_TRUE(QmMenuBarInstalled());
+    const auto& model = QmMenuBarGet()->Model();
+    ASSERT_EQ(model.size(), 2u);
+    EXPECT_EQ(model[0].children.size(), 5u);
+    EXPECT_TRUE(model[0].children[3].separator);
+    EXPECT_EQ(model[0].children[4].id, IDM_QUIT);
+    ASSERT_EQ(model[1].children.size(), 2u);
+    EXPECT_TRUE(model[1].children[0].popup);
+    EXPECT_TRUE(model[1].children[0].children[0].checked);  // the window mode, as the resource marks it
+    EXPECT_EQ(model[1].children[1].id, IDM_OPTIONS);
+    EXPECT_EQ(QmMenuBarGet()->Height(), GetSystemMetrics(SM_CYMENU));
+}
+
+TEST_F(MenuBarHooks, ChoosingPostsTheCommandAndTheWindowSeesNoClick) {
+    ClickBox(QmMenuBarGet()->TitleBox(0));
+    Drain();
+    ASSERT_TRUE(QmMenuBarGet()->IsOpen());
+    ClickBox(QmMenuBarGet()->RowBox(0, 0));
+    EXPECT_EQ(Drain(), std::vector<UINT>{IDM_SAVE});
+    EXPECT_FALSE(QmMenuBarGet()->IsOpen());
+    EXPECT_TRUE(clientMouse.empty());
+    // Below the bar the window has the mouse again.
+    QmInjectMouseButton(hwnd, 1, true, 100, 100);
+    QmInjectMouseButton(hwnd, 1, false, 100, 100);
+    Drain();
+    EXPECT_EQ(clientMouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(MenuBarHooks, GreyingAndTextsChangedAtRunTime) {
+    EnableMenuItem(menu, IDM_LOAD, MF_BYCOMMAND | MF_GRAYED);
+    const char back[] = "\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xC9\x96\xDF\x82\xE9" "(&T)";  // メニューに戻る(&T)
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<char*>(back);
+    SetMenuItemInfoA(menu, IDM_RETURN_TO_TITLE, FALSE, &info);
+    DrawMenuBar(hwnd);
+    const auto& file = QmMenuBarGet()->Model()[0].children;
+    EXPECT_TRUE(file[1].grayed);
+    EXPECT_EQ(file[2].text, back);
+    ClickBox(QmMenuBarGet()->TitleBox(0));
+    Drain();
+    ClickBox(QmMenuBarGet()->RowBox(0, 1));  // greyed: nothing
+    EXPECT_TRUE(Drain().empty());
+    ClickBox(QmMenuBarGet()->RowBox(0, 2));
+    EXPECT_EQ(Drain(), std::vector<UINT>{IDM_RETURN_TO_TITLE});
+    // A check mark moved without DrawMenuBar shows the next time the menu opens.
+    CheckMenuItem(menu, IDM_WINDOW, MF_BYCOMMAND | MF_UNCHECKED);
+    CheckMenuItem(menu, IDM_FULL_SCREEN, MF_BYCOMMAND | MF_CHECKED);
+    ClickBox(QmMenuBarGet()->TitleBox(1));
+    Drain();
+    const auto& screen = QmMenuBarGet()->Model()[1].children[0].children;
+    EXPECT_FALSE(screen[0].checked);
+    EXPECT_TRUE(screen[1].checked);
+    QmMenuBarCloseMenus();
+}
+
+// What the window shows: the bar with its Japanese titles above the
+// picture, a drop-down over the picture while open, the picture after.
+TEST_F(MenuBarHooks, TheWindowShowsTheBarAndItsDropDown) {
+    ScreenAttachWindow(hwnd);
+    uint32_t* picture = ScreenPixels();
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) picture[i] = 0x204080;
+    ScreenPresent(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    const int bar = QmMenuBarGet()->Height();
+    ASSERT_EQ(w, SCREEN_WIDTH);
+    ASSERT_EQ(h, SCREEN_HEIGHT + bar);
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    EXPECT_EQ(at(799, 5), 0xF0F0F0u);
+    EXPECT_EQ(at(799, bar), 0x204080u);
+    auto ink = [&](const QmMenuBar::Box& b) {
+        int n = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) n += at(x, y) == 0;
+        return n;
+    };
+    EXPECT_GT(ink(QmMenuBarGet()->TitleBox(0)), 30);  // ﾌｧｲﾙ(&F)
+    EXPECT_GT(ink(QmMenuBarGet()->TitleBox(1)), 30);  // ｵﾌﾟｼｮﾝ(&O)
+    ClickBox(QmMenuBarGet()->TitleBox(0));
+    Drain();
+    const auto row = QmMenuBarGet()->RowBox(0, 4);
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    EXPECT_NE(at(row.left + 2, row.top + 2), 0x204080u);  // the drop-down covers the picture
+    EXPECT_GT(ink(row), 30);                               // ゲームを終了する(&E)
+    ClickBox(QmMenuBarGet()->TitleBox(0));                 // closes it
+    Drain();
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    EXPECT_EQ(at(row.left + 2, row.top + 2), 0x204080u);
+    ScreenAttachWindow(nullptr);
+}
+
+TEST_F(MenuBarHooks, NoMenuNoBar) {
+    SetMenu(hwnd, nullptr);
+    EXPECT_FALSE(QmMenuBarInstalled());
+    SetMenu(hwnd, menu);
+    EXPECT_TRUE(QmMenuBarInstalled());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The presenter: hooks, captures and the display settings it stands behind.
+#include <gtest/gtest.h>
+
+#include "platform/gdi.h"
+#include "platform/screen.h"
+
+namespace {
+
+TEST(Screen, PresentHookSeesEachFrame) {
+    ScreenReset();
+    int frames = 0;
+    uint32_t seen = 0;
+    ScreenSetPresentHook([&](const uint32_t* px, int w, int h) {
+        ++frames;
+        EXPECT_EQ(800, w);
+        EXPECT_EQ(600, h);
+        seen = px[5 * w + 7];
+    });
+    ScreenPixels()[5 * 800 + 7] = 0x00123456;
+    ScreenPresent(RECT{7, 5, 8, 6});
+    EXPECT_EQ(1, frames);
+    EXPECT_EQ(0x123456u, seen);
+    ScreenPresent(RECT{900, 0, 1000, 10});
+    EXPECT_EQ(2, frames) << "a frame with nothing changed is still a frame";
+    ScreenStats st = ScreenGetStats();
+    EXPECT_EQ(0, st.lastUpload.right - st.lastUpload.left) << "nothing of the picture was uploaded";
+    ScreenReset();
+}
+
+TEST(Screen, DisplaySettingsSwitchFullScreen) {
+    ScreenReset();
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    int dw = 0, dh = 0;
+    ScreenGetDesktopSize(&dw, &dh);
+    EXPECT_EQ(static_cast<DWORD>(dw), mode.dmPelsWidth);
+    mode.dmPelsWidth = 800;
+    mode.dmPelsHeight = 600;
+    EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
+    EXPECT_TRUE(ScreenIsFullScreen());
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    EXPECT_EQ(800u, mode.dmPelsWidth);
+    ScreenSetMenuBarShown(true);
+    EXPECT_TRUE(ScreenIsMenuBarShown());
+    EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(nullptr, 0));
+    EXPECT_FALSE(ScreenIsFullScreen());
+    EXPECT_FALSE(ScreenIsMenuBarShown()) << "no bar over the picture in a window";
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 480;
+    EXPECT_EQ(DISP_CHANGE_BADMODE, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
+}
+
+}  // namespace
