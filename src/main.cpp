@@ -4,6 +4,7 @@
 
 #include "game/game_app.h"
 #include "platform/clock.h"
+#include "platform/scenario.h"
 #include "resources/resources.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     }
     // Scenario runs play in virtual time; a player's run never sets this.
     if (const char* v = std::getenv("QM_VIRTUAL_TIME"); v && *v == '1') QmSetVirtualTime(true);
+    QmScenarioStartFromEnvironment();
     QmSetResourceTable(&GetGameResources());
     static int s_instance;
     return WinMain(reinterpret_cast<HINSTANCE>(&s_instance), nullptr, commandLine.data(), 1);

@@ -7,15 +7,11 @@
 #include <sstream>
 
 #include "platform/clock.h"
+#include "platform/input_inject.h"
 #include "platform/scenario.h"
 #include "platform/screen.h"
 #include "platform/user32.h"
 #include "platform/winmm.h"
-
-#if __has_include("platform/input_inject.h")
-#include "platform/input_inject.h"
-#define QM_SCENARIO_INPUT 1
-#endif
 
 namespace {
 
@@ -32,7 +28,6 @@ HWND Window() {
 
 class CInputSink : public CScenarioSink {
 public:
-#ifdef QM_SCENARIO_INPUT
     void MouseMove(int x, int y) override { QmInjectMouseMove(Window(), x, y); }
     void MouseButton(int button, bool down, int x, int y) override {
         QmInjectMouseButton(Window(), button, down, x, y);
@@ -40,13 +35,6 @@ public:
     void Wheel(int steps) override { QmInjectMouseWheel(Window(), steps); }
     void Key(UINT vk, bool down) override { QmInjectKey(Window(), vk, down); }
     void Close() override { QmInjectCloseRequest(Window()); }
-#else
-    void MouseMove(int, int) override {}
-    void MouseButton(int, bool, int, int) override {}
-    void Wheel(int) override {}
-    void Key(UINT, bool) override {}
-    void Close() override { PostMessageA(Window(), WM_CLOSE, 0, 0); }
-#endif
     void Command(UINT id) override { PostMessageA(Window(), WM_COMMAND, id, 0); }
 };
 

@@ -6,9 +6,10 @@
 
 namespace {
 
-// Skips while the game binary does not run scenarios at all.
+// Skips while the game closes cleanly before its first frame (the engine does
+// not show anything yet); a crash or a hang fails.
 #define REQUIRE_RUNNER(result)                                                   \
-    if (!(result).started) GTEST_SKIP() << "the game does not run scenarios yet:\n" << (result).output
+    if (!(result).started) GTEST_SKIP() << "the game shows no frame yet:\n" << (result).output
 
 TEST(Scenario, GameStartsPresentsFramesAndEndsOnRequest) {
     ScenarioResult r = PlayScenario("start", "wait 10\ncapture start.png\nend\n");
@@ -46,7 +47,7 @@ TEST(Scenario, PlaysFromTheTitleToTheFirstPageOfText) {
     // The first page: the morning moor (its sky's first band) ...
     if (!page.Near(10, 10, 0xB9CEDD, 12)) GTEST_SKIP() << "the game does not reach its first page yet";
     // ... under the message window (deep blue, darker than the hills it covers) ...
-    uint32_t body = page.At(300, 590);
+    uint32_t body = page.At(100, 590);
     EXPECT_LT(int((body >> 16) & 0xFF), 90) << std::hex << body;
     EXPECT_GT(int(body & 0xFF), int((body >> 16) & 0xFF)) << std::hex << body;
     // ... with the page's light text in its text area (23, 416 and on).

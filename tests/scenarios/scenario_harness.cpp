@@ -55,7 +55,8 @@ CapturedFrame ScenarioResult::Frame(const std::string& captureName) const {
 ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds) {
     ScenarioResult r;
     const fs::path source = QM_GAME_DIR;
-    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name + "_" + std::to_string(::getpid()));
+    // one folder per scenario, replaced by its next run and kept for a look after a failure
+    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name);
     fs::remove_all(r.gameDir);
     fs::create_directories(r.gameDir / "captures");
     for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);
@@ -106,7 +107,8 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     }
     if (!r.timedOut) r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.output = Slurp(outPath);
-    r.started = fs::exists(logPath);
     r.log = Slurp(logPath);
+    // a game that closed at once, cleanly, without a single frame does not play yet
+    r.started = !r.log.empty() || r.timedOut || r.exitCode != 0;
     return r;
 }

@@ -20,7 +20,7 @@ struct CapturedFrame {
 };
 
 struct ScenarioResult {
-    bool started = false;  // the game ran the scenario (its log exists)
+    bool started = false;  // the game ran the scenario (presented frames, or failed)
     bool timedOut = false;
     int exitCode = -1;
     std::string output;  // the game's stdout and stderr

@@ -20,6 +20,7 @@
 #include "game/csv_readers.h"
 #include "game/emotion_icon_table.h"
 #include "game/layout_table.h"
+#include "game/script.h"
 #include "game/script_tokens.h"
 #include "game/variable.h"
 #include "engine/format_keys.h"
@@ -29,9 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The build gives these; without them the tests skip.
 #ifndef QM_SOURCE_DIR
 #define QM_SOURCE_DIR ""
+#endif
+#ifndef QM_DEMO_WORK
 #define QM_DEMO_WORK ""
+#endif
+#ifndef QM_GAME_DIR
 #define QM_GAME_DIR ""
 #endif
 
@@ -203,6 +209,44 @@ TEST_F(DemoGame, EveryFileTheScriptsNameIsBuilt) {
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+TEST_F(DemoGame, TheStoryUsesEveryCommandTheGameKnows) {
+    // so that a scenario can reach each of them: every command of the parser,
+    // every transition and screen-effect kind, every message speed
+    const char* commands[] = {
+        "Add", "BG-ARGB", "BG-COLOR", "BG-LOAD", "BG-RATE", "BG-XY", "BLUR-NORMAL", "BLUR-ROTATION",
+        "CAMERA-DIRECTION", "CAMERA-POSITON", "CHR-ARGB", "CHR-DEL", "CHR-LOAD", "CHR-PRY", "CHR-XY", "CR",
+        "ChrMove", "CursorSet", "DRAW", "Date", "DateWin", "Dec", "Div", "EVENT", "FILTER-REVERS", "FILTER-SCREEN",
+        "If", "Inc", "JUMP-CLEAR", "JUMP-RETURN", "Jump", "Leaf", "LeafPow", "MOVIE-PLAY", "MessageSpeed", "Mod",
+        "Mov", "Mul", "ObjCopy", "ObjDel", "ObjMove", "ObjPry", "ObjSet", "ObjSetARGB", "ObjSetBg", "ObjSetCol",
+        "ObjSetPos", "RAIN", "RainPow", "RenderCopy", "RenderFlip", "RenderInit", "RenderSet", "RenderTarget",
+        "RenderUpdate", "Return", "Rnd", "SCENE-NAME", "SEL-ADD", "SEL-ADDR", "SEL-DEL", "SEL-RUN", "SELMASK-ADD",
+        "SELMASK-DEL", "SELMASK-LOAD", "SELMASK-RUN", "SOUND-LOAD", "SOUND-PLAY", "SOUND-STOP", "SYNC-END",
+        "SYNC-START", "SYSTEM-ICON", "SYSTEM-LOCK", "Snow", "SnowPow", "SnowSpeed", "Sub", "TITLE-RETURN",
+        "WAIT-ICON", "WAIT-KEY", "WAIT-TIME", "WIN-CLEAR", "WIN-DISPLAY", "WIN-FONTCOLOR-END",
+        "WIN-FONTCOLOR-START", "WIN-FONTSIZE", "WIN-FRAME", "WIN-NUMBER", "WIN-RUBI", "WIN-XY", "WIND-DIRECTION",
+        "WORLD-RANGE", "WeatherMask", "WinCurrent", "WinImage", "WinSetPry", "WinType"};
+    const char* drawKinds[] = {"FADE-CROSS", "WAIP-LINE", "WAIP-CIRCLE", "FADE-BLIND", "ZOOM-NORMAL", "ZOOM-ROTATION",
+                               "FADE-RASTER", "FADE-WHIRL", "FADE-ALPHA", "FADE-WATER", "FADE-NOISE", "SCROLL-NORMAL",
+                               "SCROLL-NORMAL2", "MASK_CROSS", "MASK_MOVE", "BATCH-ANIM", "DIRECT"};
+    const char* eventKinds[] = {"RIPPLE", "ROTATE", "EARTHQUAKE", "BLUR-ROTATION", "BLUR-NORMAL"};
+    std::set<std::string> used, draws, events, speeds;
+    for (const Command& c : AllCommands()) {
+        used.insert(c.name);
+        if (c.name == "DRAW") draws.insert(c.args.empty() ? "" : c.args[0]);
+        if (c.name == "EVENT" && !c.args.empty()) events.insert(c.args[0]);
+        if (c.name == "MESSAGESPEED" && c.args.size() > 1) speeds.insert(c.args[1]);
+    }
+    auto upper = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+        return s;
+    };
+    for (const char* c : commands) EXPECT_TRUE(used.count(upper(c))) << "no script uses <" << c << ">";
+    for (const char* k : drawKinds) EXPECT_TRUE(draws.count(k)) << "no script uses <DRAW " << k << ">";
+    EXPECT_TRUE(draws.count("")) << "no script uses <DRAW> without a kind";
+    for (const char* k : eventKinds) EXPECT_TRUE(events.count(k)) << "no script uses <EVENT " << k << ">";
+    EXPECT_EQ(speeds, (std::set<std::string>{"NORMAL", "FAST", "NOWAIT"}));
 }
 
 TEST_F(DemoGame, EveryFileTheEngineNamesIsBuilt) {
@@ -494,6 +538,71 @@ TEST_F(DemoGame, ScriptsAndTablesReadWithTheGamesOwnReaders) {
     ASSERT_EQ(ParseNamePlateCsv(plates, 100, data.data(), data.size()), 4);
     EXPECT_EQ(std::string(plates[1].name), QmUtf8ToSjis("千景"));
     EXPECT_EQ(plates[1].srcX, 192);
+}
+
+TEST_F(DemoGame, SoundsAreInTheFormatsTheDecodersRead) {
+    // MP3 must open on a frame header (the decoder reads the first one), WAVE
+    // files carry their format tag, Ogg files are Vorbis streams.
+    std::set<int> waveFormats;
+    for (auto& e : fs::directory_iterator(kStage / "data02")) {
+        const std::string name = e.path().filename().string(), ext = e.path().extension().string();
+        const std::string d = ReadBuilt(2, name);
+        ASSERT_GT(d.size(), 64u) << name;
+        auto u8 = [&](size_t i) { return unsigned(uint8_t(d[i])); };
+        if (ext == ".mp3") {
+            EXPECT_TRUE(u8(0) == 0xFF && (u8(1) & 0xE0) == 0xE0) << name << " does not start with a frame";
+        } else if (ext == ".wav") {
+            ASSERT_EQ(d.compare(0, 4, "RIFF"), 0) << name;
+            ASSERT_EQ(d.compare(8, 8, "WAVEfmt "), 0) << name;
+            waveFormats.insert(int(u8(20) | u8(21) << 8));
+        } else {
+            ASSERT_EQ(ext, ".ogg") << name;
+            EXPECT_EQ(d.compare(0, 4, "OggS"), 0) << name;
+            EXPECT_NE(d.find("vorbis"), std::string::npos) << name;
+        }
+    }
+    // PCM, Microsoft ADPCM and IMA ADPCM voices are all in the game
+    EXPECT_EQ(waveFormats, (std::set<int>{1, 2, 0x11}));
+}
+
+TEST_F(DemoGame, EveryCommandLineParsesWithTheGamesParser) {
+    // Each stored command line of every script, parsed by the game's parser with
+    // the game's variables and script archive: none is unknown or malformed.
+    static HistoryRing backlog;
+    auto script = std::make_unique<CScript>();
+    ASSERT_EQ(script->GetSaveData().Alloc(), 1);
+    ScriptState* state = script->GetSaveData().GetState();
+    script->SetBacklog(&backlog);
+    script->SetArchive(Archive(3));
+    std::string vars = ReadBuilt(3, "Variable.csv");
+    ASSERT_EQ(script->ParseVariableData(vars.data(), vars.size()), 1);
+    std::vector<std::string> names;
+    std::vector<int> pages;
+    for (auto& e : fs::directory_iterator(kStage / "data03"))
+        if (e.path().extension() == ".txt") {
+            names.push_back(e.path().filename().string());
+            pages.push_back(64);
+        }
+    ASSERT_TRUE(script->GetSaveData().BuildReadLog(names, pages));
+    for (const std::string& name : names) {
+        CScript::ResetState(state, &backlog, script->GetSaveData().GetVariables());
+        std::string text = ReadBuilt(3, name);
+        ASSERT_EQ(script->LoadFromText(state, name.c_str(), text.data(), text.size(), 1), 1) << name;
+        CScriptTokens tokens;
+        tokens.Tokenize(text.c_str());
+        std::string line;
+        int32_t source = 0;
+        for (int i = 0; tokens.GetLines().GetAt(i, line, source); ++i) {
+            if (line.empty() || line[0] != '<') continue;
+            int code = script->ParseCommand(state, line.c_str(), int(line.size()));
+            std::string command = script->CommandName();
+            EXPECT_NE(code, 22) << name << ":" << source << " " << line;
+            // a condition that does not hold reads over; anything else unknown is a typo
+            if (command != "If") {
+                EXPECT_NE(code, 0) << name << ":" << source << " " << line;
+            }
+        }
+    }
 }
 
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {

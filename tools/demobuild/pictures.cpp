@@ -15,8 +15,6 @@ namespace demo {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::stringstream ss(s);

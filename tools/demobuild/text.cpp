@@ -59,11 +59,12 @@ float DrawText(Canvas& c, const std::string& utf8, float x, float y, int size, R
                                  [&](float, float) { return float(ink) / (kScale * kScale); }, colour, alpha);
             }
         SelectObject(dc, oldBmp);
-        DeleteObject(bmp);
     }
     SelectObject(dc, oldFont);
-    DeleteObject(font);
+    // the DC goes first, so nothing is still selected into it when the objects go
     DeleteDC(dc);
+    if (bmp) DeleteObject(bmp);
+    DeleteObject(font);
     return width;
 }
 
