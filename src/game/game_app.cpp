@@ -3,17 +3,28 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effects/fade_cross.h"
+#include "effects/fade_simple.h"
 #include "engine/error_log.h"
 #include "engine/ini_file.h"
 #include "engine/format_keys.h"
+#include "game/app_scene_host.h"
+#include "game/game_main.h"
 #include "game/layout_table.h"
+#include "game/mes_win_draw.h"
 #include "game/script.h"
 #include "graphics/draw.h"
+#include "graphics/font_draw.h"
 #include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
+#include "game/effect_commands.h"
+#include "game/time_wait.h"
+#include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
+#include "screens/title.h"
+#include "screens/title_host_app.h"
 #include "sound/script_sound_channels.h"
 
 namespace {
@@ -47,50 +58,85 @@ CGameApp::CGameApp() {
     //   0 the game scene, 1 the text rasteriser, 2 the channels' sound
     //   device handle, 3 the script object, 4 the message-window drawer,
     //   5-25 the transitions and screen effects;
-    //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
-    //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
-    //   35, 36 the debug windows;
+    m_pGameMain = new CGameMain;  // 0
+    m_pGameMain->SetHost(&AppSceneHost());
+    m_pFontDraw = new CFontDraw;          // 1
     m_pChannelSound = new CSoundManager;  // 2
     m_pScript = new CScript;              // 3, with its eleven sound channels
     m_pSoundChannels = new CScriptSoundChannels;
     m_pScript->SetSoundChannels(m_pSoundChannels);
     CSoundChannel::SetHost(GetTaskManager(), GetWindow()->GetReceivers(), m_pChannelSound);
     m_SystemSounds.Bind(m_pSoundChannels, &CGameApp::ApplyChannelVolumeOf, this);
+    AppSceneHost().m_pFont = m_pFontDraw;
+    AppSceneHost().m_pScript = m_pScript;
+    m_pMesWinDraw = new CMesWinDraw;  // 4
+    m_pMesWinDraw->SetScene(m_pGameMain);
+    m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
+    //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
+    //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
+    //   35, 36 the debug windows;
+    m_apEffect[8 - 5] = new CFadeCross;    // 8
+    m_apEffect[9 - 5] = new CFadeCross;    // 9
+    m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
+    SetSceneEffectRows(&AppEffectCommands());
     m_pScriptArchive = new CArchive;   // 42
     m_pPictureArchive = new CArchive;  // 43
     m_pSoundArchive = new CArchive;    // 44
     m_pVoiceArchive = new CArchive;    // 45
     m_pSeArchive = new CArchive;       // 46
-    m_pLayoutTable = new CLayoutTable;  // 39
     //   33 the timed wait, 39 the layout tables, the debug record,
     //   37, 38 the date screens, 47 the title, 48 the settings panel,
     //   49 the confirmation dialog, the save/load screen,
     //   50, 51, 52 the gallery, replay and music screens, the extras
     //   catalogue, 53 the extras screen;
+    m_pTimeWait = new CTimeWait;                // 33
+    m_pLayoutTable = new CLayoutTable;          // 39
+    AppSceneHost().m_pLayout = m_pLayoutTable;
+    m_pTitle = new CTitle(GetAppTitleHost());  // 47
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
+    m_pWorkSurface1 = new CDirectDrawSurface;
+    m_pWorkSurface2 = new CDirectDrawSurface;
 }
 
 CGameApp::~CGameApp() {
     // The two work surfaces first; then the objects in their construction
     // order, except that entry 9 goes before entry 8.
+    delete m_pWorkSurface1;
+    delete m_pWorkSurface2;
+    delete m_pGameMain;
+    m_pGameMain = nullptr;
+    delete m_pFontDraw;
+    m_pFontDraw = nullptr;
     delete m_pChannelSound;
     m_pChannelSound = nullptr;
     // The channels' buffers go with the script object; nothing plays after.
     m_pScript->SetSoundChannels(nullptr);
     m_SystemSounds.Bind(nullptr, nullptr, nullptr);
+    AppSceneHost().m_pScript = nullptr;
+    AppSceneHost().m_pFont = nullptr;
+    AppSceneHost().m_pLayout = nullptr;
     delete m_pScript;
     m_pScript = nullptr;
     delete m_pSoundChannels;
     m_pSoundChannels = nullptr;
     CSoundChannel::SetHost(nullptr, nullptr, nullptr);
+    delete m_pMesWinDraw;
+    m_pMesWinDraw = nullptr;
+    SetSceneEffectRows(nullptr);
+    delete m_apEffect[9 - 5];
+    delete m_apEffect[8 - 5];
+    delete m_apEffect[10 - 5];
     delete m_pScriptArchive;
     delete m_pPictureArchive;
     delete m_pSoundArchive;
     delete m_pVoiceArchive;
     delete m_pSeArchive;
+    delete m_pTimeWait;
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
+    delete m_pTitle;
     // A run that stopped early never reached OnExit: the name is given up
     // here, as the end of the process would.
     if (m_hMutex) CloseHandle(m_hMutex);
@@ -188,7 +234,7 @@ UINT CGameApp::Run() {
     ReadSystemState();
     GetTaskManager()->AddTask(GetDraw(), 0xFFFFFFFE);
     GetDraw()->GetSecondarySurface()->FillRect(0, 0, m_nScreenWidth, m_nScreenHeight, 255, 255, 255);
-    // The text rasteriser is prepared.
+    m_pFontDraw->Init();
 
     HWND hwnd = GetWindow()->GetHandle();
     HIMC ime = ImmGetContext(hwnd);
@@ -213,6 +259,10 @@ UINT CGameApp::Run() {
 
     // The two work surfaces are created (800x600, system memory) and the
     // title screen opens.
+    m_pWorkSurface1->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    m_pWorkSurface2->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    AppEffectCommands().SetGameDirectory(m_strGameDir.c_str());
+    if (GetScreenSurface()) m_pTitle->Open();
     ForceForeground(hwnd);
     ApplyStartupMutes();
 

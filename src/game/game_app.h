@@ -104,9 +104,26 @@ public:
     CSoundManager* GetChannelSoundManager() const { return m_pChannelSound; }
     CLayoutTable* GetLayoutTable() const { return m_pLayoutTable; }
     SystemSettings* GetSettings();
+    // The effects (entries 5 to 25; 8 and 9 the two cross-fades), the timed
+    // wait, the title and the two work surfaces.
+    CEffect* GetEffect(int entry) const { return entry >= 5 && entry <= 25 ? m_apEffect[entry - 5] : nullptr; }
+    CFadeCross* GetFadeCross(int entry) const;
+    CTimeWait* GetTimeWait() const { return m_pTimeWait; }
+    CTitle* GetTitle() const { return m_pTitle; }
+    CDirectDrawSurface* GetWorkSurface(int n) const {
+        return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
+    }
+    // The display's secondary surface, into which every screen draws; null
+    // while the shell has no display.
+    CDirectDrawSurface* GetScreenSurface();
 
     CArchive* GetScriptArchive() { return m_pScriptArchive; }
     CArchive* GetPictureArchive() { return m_pPictureArchive; }
+    CGameMain* GetGameMain() { return m_pGameMain; }
+    CMesWinDraw* GetMesWinDraw() { return m_pMesWinDraw; }
+    // 1 while a scene replay runs.
+    UINT IsReplay() const { return m_bReplay; }
+    void SetReplay(UINT on) { m_bReplay = on; }
     CArchive* GetSoundArchive() { return m_pSoundArchive; }
 
 private:

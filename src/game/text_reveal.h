@@ -4,6 +4,8 @@
 
 #include "platform/win_types.h"
 
+struct MessagePage;
+
 struct GlyphReveal {
     int32_t revealed;
     int32_t finished;
@@ -24,6 +26,11 @@ struct TextRevealState {
 
 // Entries before `shown` revealed and finished; the rest up to `total` hidden.
 void InitTextReveal(TextRevealState* r, int shown, int total);
+
+// Entries before `first` shown; first..count-1 hidden with their glyph's
+// rectangle (height + 2); the next glyph comes after `interval` ms.
+void InitTextRevealFromPage(TextRevealState* r, const MessagePage* page, int first, int count,
+                            DWORD interval);
 
 // One reveal step at `now`; apply(mode, amount, x, y, w, h) copies a glyph's
 // rectangle from the text surface to the window's picture. 1 when the page is

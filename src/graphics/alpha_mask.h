@@ -38,6 +38,9 @@ public:
     int32_t GetHeight() const { return m_nHeight; }
     bool IsEmpty() const { return m_pBlock == nullptr; }
 
+    // The rotate blitter for planes (surface_effect_blits.cpp).
+    int32_t RotateBlt(int32_t x, int32_t y, int32_t cx, int32_t cy, CAlphaMask* src, int32_t angle, float zoom);
+
     uint8_t* m_pData;
     uint8_t** m_ppLines;
     void* m_pBlock;

@@ -57,6 +57,21 @@ public:
                           uint8_t b);
     int32_t FillAlpha(uint8_t alpha, uint8_t r, uint8_t g, uint8_t b);
 
+    // Software twins of the effect blitters (surface_effect_blits.cpp).
+    int32_t RotateBlt(int32_t x, int32_t y, int32_t cx, int32_t cy, CDIB* src, int32_t angle, float zoom);
+    int32_t RotateZoomBlt(int32_t x, int32_t y, CDIB* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                          int32_t angle, float zoom);
+    int32_t RotateZoomBltMasked(int32_t x, int32_t y, CDIB* src, int32_t sx, int32_t sy, int32_t sw,
+                                int32_t sh, int32_t angle, float zoom, CAlphaMask* mask);
+    int32_t ZoomAlphaBlt(int32_t x, int32_t y, CDIB* src, int32_t scale);
+    int32_t StretchAddBlt(int32_t x, int32_t y, int32_t w, int32_t h, CDIB* src);
+    int32_t DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level);
+    int32_t DrawLineMasked(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level, CAlphaMask* mask);
+    int32_t ScreenBlt(int32_t x, int32_t y, int32_t w, int32_t h, CDIB* src, int32_t sx, int32_t sy);
+    int32_t Noise(int32_t a, int32_t b, int32_t c, int32_t d);
+    void Negate();
+    int32_t AddBrightness(CDIB* src, uint8_t k);
+
     uint8_t* m_pBits;
     uint8_t** m_ppLines;
     uint32_t m_bHasAlpha;

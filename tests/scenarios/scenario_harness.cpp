@@ -100,19 +100,17 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
-            v.rfind("SDL_DISKAUDIO", 0) == 0 || v.rfind("QM_LOCK_DIR=", 0) == 0)
+        if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("QM_LOCK_DIR=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+            v.rfind("SDL_AUDIODRIVER=", 0) == 0 || v.rfind("SDL_DISKAUDIO", 0) == 0)
             continue;
         env.push_back(v);
     }
     env.push_back("QM_SCENARIO=" + script.string());
     env.push_back("QM_SCENARIO_OUT=" + (r.gameDir / "captures").string());
     env.push_back("QM_SCENARIO_LOG=" + logPath.string());
+    // Runs in parallel each hold their own single-instance lock.
+    env.push_back("QM_LOCK_DIR=" + r.gameDir.string());
     env.push_back("SDL_VIDEODRIVER=dummy");
-    // Each run holds its own single-instance lock, so games run at the same
-    // time elsewhere on the machine do not make this one end at once.
-    fs::create_directories(r.gameDir / "locks");
-    env.push_back("QM_LOCK_DIR=" + (r.gameDir / "locks").string());
     if (options.recordAudio) {
         env.push_back("SDL_AUDIODRIVER=disk");
         env.push_back("SDL_DISKAUDIOFILE=" + (r.gameDir / "audio.raw").string());

@@ -1,0 +1,46 @@
+// The scene's host in the running game: the application's task list, main
+// window, display, archives and log. Objects that other parts bring (the
+// script object, the rasteriser, the layout tables, the cross-fade, the
+// screens) are linked in by the application as they are created; until then
+// the scene's defaults apply.
+#pragma once
+
+#include "game/scene_host.h"
+
+class CAppSceneHost : public CSceneHost {
+public:
+    CTaskManager* Tasks() override;
+    CMsgReceiverList* Receivers() override;
+    CDirectDrawSurface* SecondarySurface() override;
+    CArchive* PictureArchive() override;
+    CScript* Script() override { return m_pScript; }
+    CFontDraw* Font() override { return m_pFont; }
+    CLayoutTable* Layout() override { return m_pLayout; }
+    HWND MainWindow() override;
+    void SetFrameRate(int fps) override;
+    int FindPicture(const char* name) override;
+    void Log(const char* message) override;
+    int IsReplay() override;
+    void SetReplay(int on) override;
+    void SetTitleMenuText(const char* text) override;
+    void RequestQuit() override;
+    void FlushInputMessages() override;
+    void SetCursorPos(int x, int y) override;
+    void PlaceCursorInWindow(int x, int y) override;
+    // The scene's cross-fade and the title (app_scene_host_effects.cpp).
+    int StartSceneFade(DWORD ms, CDirectDrawSurface* dest, CDirectDrawSurface* from, CDirectDrawSurface* to,
+                       PauseLink* waiter) override;
+    int IsTitleRunning() override;
+    void TitleRequestLoad() override;
+    void TitleRequestConfig() override;
+    void TitleOpen() override;
+    void TitleReopen() override;
+    void TitleLoadBackground() override;
+
+    CScript* m_pScript = nullptr;
+    CFontDraw* m_pFont = nullptr;
+    CLayoutTable* m_pLayout = nullptr;
+};
+
+// The one host of the running game.
+CAppSceneHost& AppSceneHost();

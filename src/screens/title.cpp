@@ -1,0 +1,322 @@
+#include "screens/title.h"
+
+#include <cstdio>
+
+#include "effects/fade_cross.h"
+#include "game/layout_table.h"
+#include "game/time_wait.h"
+#include "platform/winmm.h"
+#include "engine/msg_receiver_list.h"
+#include "engine/task_manager.h"
+#include "screens/title_host.h"
+
+namespace {
+
+// Flipped by every DrawFrame; starts at 1 so the first call with force 0 draws nothing.
+BYTE g_bTitleBlink = 1;
+
+const char* const kBackgroundNames[] = {"title_back.bmp", "menu002.bmp", "menu003.bmp", "menu004.bmp",
+                                        "menu005.bmp"};
+
+struct TitleButton {
+    int nCode;
+    int nHitRow;
+    int nRows[3];      // normal, hover, held
+    int nUnavailRow;   // -1: always available
+};
+
+// In the order they are drawn.
+const TitleButton kButtons[] = {
+    {CTitle::kNewGame, 1, {1, 2, 3}, -1},   {CTitle::kContinue, 5, {5, 6, 7}, 8},
+    {CTitle::kConfig, 9, {9, 10, 11}, -1},  {CTitle::kGallery, 13, {13, 14, 15}, 16},
+    {CTitle::kReplay, 17, {17, 18, 19}, 20}, {CTitle::kExit, 21, {21, 22, 23}, -1},
+};
+
+}  // namespace
+
+CTitle::CTitle(CTitleHost* pHost) : m_pHost(pHost) {
+    SetHandler(0, &CTitle::Update);
+}
+
+CTitle::~CTitle() { SetHandler(0, &CTask::EmptyHandler); }
+
+void CTitle::ResetBlink() { g_bTitleBlink = 1; }
+
+int CTitle::OpenAt(int32_t nState) {
+    m_pHost->SetMenuEnables(0, 0, 0, 0);
+    m_pHost->GetReceivers()->Add(static_cast<CMsgReceiver*>(this), 0);
+    m_pHost->GetTasks()->AddTask(static_cast<CTask*>(this), kPriority);
+    m_PauseLink.SetPause(0);
+    m_nState = nState;
+    m_nBackgroundIndex = 0;
+    m_nChosen = -1;
+    m_nHeld = 0;
+    m_Buttons.Free();
+    m_Buttons.Load("title_btns.bmp", m_pHost->GetPictureArchive());
+    LoadBackground(0);
+    m_nSaveExists = m_pHost->ExistsAnySave();
+    m_pHost->SetReplayFlag(0);
+    return m_nSaveExists;
+}
+
+int CTitle::Open() { return OpenAt(1); }
+
+int CTitle::Reopen() { return OpenAt(3); }
+
+int CTitle::LoadBackground(int nIndex) {
+    if (nIndex < 0 || nIndex >= static_cast<int>(sizeof(kBackgroundNames) / sizeof(kBackgroundNames[0])))
+        nIndex = 0;
+    m_Background.Free();
+    m_Background.Load(kBackgroundNames[nIndex], m_pHost->GetPictureArchive());
+    return 1;
+}
+
+int CTitle::DrawFrame(CDirectDrawSurface* pSurface, int nForce) {
+    g_bTitleBlink ^= 1;
+    if (nForce != 1 && g_bTitleBlink != 1) return 1;
+    pSurface->Blt(0, 0, 800, 600, &m_Background, 0, 0, 0);
+    if (m_nState >= 7) DrawButtons(pSurface);
+    return 1;
+}
+
+bool CTitle::InRow(int nRow) {
+    POINT pt = m_pHost->GetMousePos();
+    LayoutRect r = m_pHost->GetTitleRow(nRow);
+    // Edges included.
+    return pt.x >= r.x && pt.x <= r.x + r.width && pt.y >= r.y && pt.y <= r.y + r.height;
+}
+
+void CTitle::DrawButtons(CDirectDrawSurface* pSurface) {
+    int32_t nClear = m_pHost->GetClearFlag();
+    for (const TitleButton& button : kButtons) {
+        bool bAvailable = true;
+        if (button.nCode == kContinue) bAvailable = m_nSaveExists == 1;
+        if (button.nCode == kGallery || button.nCode == kReplay) bAvailable = nClear == 1;
+        int nRow;
+        if (!bAvailable) {
+            nRow = button.nUnavailRow;
+        } else if (InRow(button.nHitRow)) {
+            nRow = m_nHeld == 1 ? button.nRows[2] : button.nRows[1];
+        } else {
+            nRow = button.nRows[0];
+        }
+        DrawPart(pSurface, &m_Buttons, m_pHost->GetTitleRow(nRow));
+    }
+}
+
+int CTitle::DrawPart(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, const LayoutRect& row) {
+    DWORD dwMode = pParts->HasAlpha() ? 2 : 0;
+    pDest->Blt(row.x, row.y, row.width, row.height, pParts, row.srcX, row.srcY, dwMode);
+    return 1;
+}
+
+int CTitle::HitTest() {
+    if (InRow(1)) return kNewGame;
+    if (m_nSaveExists == 1 && InRow(5)) return kContinue;
+    if (m_pHost->GetClearFlag() == 1) {
+        if (InRow(13)) return kGallery;
+        if (InRow(17)) return kReplay;
+    }
+    if (InRow(9)) return kConfig;
+    if (InRow(21)) return kExit;
+    return -1;
+}
+
+void CTitle::RequestLoad() {
+    if (!m_pHost->IsConfigPanelListed() && m_pHost->GetTasks()->Exists(static_cast<CTask*>(this))) {
+        m_nState = 8;
+        m_nChosen = kContinue;
+    }
+}
+
+void CTitle::RequestConfig() {
+    if (!m_pHost->IsSaveLoadListed() && m_pHost->GetTasks()->Exists(static_cast<CTask*>(this))) {
+        m_nState = 8;
+        m_nChosen = kConfig;
+    }
+}
+
+LRESULT CTitle::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (m_PauseLink.IsPaused()) return 0;
+    switch (uMsg) {
+    case WM_MOUSEMOVE: {
+        if (m_nState == 7) m_dwIdleStart = timeGetTime();
+        int nCode = HitTest();
+        if (nCode != -1 && nCode != m_nChosen) m_pHost->PlaySe04c();
+        m_nChosen = nCode;
+        break;
+    }
+    case WM_LBUTTONDOWN:
+        m_nHeld = 1;
+        if (m_nChosen != -1) m_pHost->PlaySe13a();
+        break;
+    case WM_LBUTTONUP:
+        m_nHeld = 0;
+        if (m_nState == 7) {
+            m_nState = 8;
+            if (m_nChosen == -1) m_nChosen = HitTest();
+            m_dwIdleStart = timeGetTime();
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CTitle::FadeTo(CDirectDrawSurface* pFrom, CDirectDrawSurface* pTo) {
+    CFadeCross* pFade = m_pHost->GetFadeCross();
+    if (pFade->Start(500, m_pHost->GetScreen(), pFrom, pTo, 1, nullptr) != 1) return;
+    pFade->GetPauseLink()->SetWaiter(&m_PauseLink);
+    pFade->SetSkippable(0);
+    m_PauseLink.SetPause(1);
+}
+
+void CTitle::BeginGame(const char* pszScript, bool bLoaded) {
+    m_pHost->StartGame(pszScript, bLoaded);
+    // The title now waits until the scene opens it again.
+    m_PauseLink.SetPause(1);
+}
+
+void CTitle::Update() {
+    if (m_PauseLink.IsResume()) {
+        m_PauseLink.SetPause(0);
+        m_PauseLink.SetResume(0);
+    }
+    if (m_PauseLink.IsPaused()) return;
+
+    CDirectDrawSurface* pScreen = m_pHost->GetScreen();
+    CDirectDrawSurface* pWork1 = m_pHost->GetWorkSurface(1);
+    CDirectDrawSurface* pWork2 = m_pHost->GetWorkSurface(2);
+    switch (m_nState) {
+    case 1:
+        m_pHost->SetMenuEnables(0, 0, 0, 0);
+        m_nState = 2;
+        break;
+    case 2:
+        if (m_pHost->GetFadeCross()->IsClicked() == 1) {
+            m_nState = 4;
+            break;
+        }
+        {
+            CTimeWait* pWait = m_pHost->GetTimeWait();
+            pWait->Start(kLogoWaitMs);
+            pWait->GetPauseLink()->SetWaiter(&m_PauseLink);
+            pWait->SetSkippable(1);
+            m_PauseLink.SetPause(1);
+        }
+        m_nState = 3;
+        break;
+    case 3:
+        if (m_pHost->GetTimeWait()->IsSkipped() != 1 && m_pHost->GetFadeCross()->IsClicked() != 1) {
+            char szPath[MAX_PATH];
+            std::snprintf(szPath, sizeof(szPath), "%sMovie\\op.mpg", m_pHost->GetGameDirectory());
+            if (m_pHost->PlayMovie(szPath, &m_PauseLink) == 1) m_PauseLink.SetPause(1);
+        }
+        m_nState = 4;
+        break;
+    case 4:
+        m_nBackgroundIndex = 0;
+        LoadBackground(0);
+        pWork1->Blt(0, 0, 800, 600, pScreen, 0, 0, 0);
+        pWork2->Blt(0, 0, 800, 600, &m_Background, 0, 0, 0);
+        DrawButtons(pWork2);
+        FadeTo(pWork1, pWork2);
+        m_nState = 5;
+        break;
+    case 5:
+        m_pHost->EnableLoadMenu(1);
+        m_pHost->EnableOptionMenu(1);
+        m_pHost->SetMenuEnables(1, 1, 1, 1);
+        m_dwIdleStart = timeGetTime();
+        m_nSaveExists = m_pHost->ExistsAnySave();
+        m_nState = 7;
+        break;
+    case 7:
+        if (timeGetTime() - m_dwIdleStart > kIdleRestartMs) {
+            pWork1->Blt(0, 0, 800, 600, pScreen, 0, 0, 0);
+            pWork2->FillRect(0, 0, 800, 600, 255, 255, 255);
+            FadeTo(pWork1, pWork2);
+            m_nState = 1;
+        } else {
+            DrawFrame(pScreen, 0);
+        }
+        break;
+    case 8:
+        ActOnChosen();
+        break;
+    case 9:
+        m_pHost->DoOptionDialog();
+        m_nState = 7;
+        break;
+    case 10:
+        m_pHost->StopSystemSe();
+        BeginGame("main.txt", false);
+        m_pHost->SetMenuEnables(1, 1, 1, 1);
+        m_nState = 4;
+        break;
+    case 11:
+        if (m_pHost->GetSaveLoadResult() == 0) {
+            m_nState = 7;
+        } else {
+            BeginGame(nullptr, true);
+            m_nState = 4;
+        }
+        break;
+    case 13:
+        m_nState = 11;
+        break;
+    case 14:
+        m_pHost->StopSystemSe();
+        BeginGame("SA001.txt", false);
+        m_pHost->SetMenuEnables(1, 1, 1, 1);
+        m_nState = 4;
+        break;
+    case 15:
+    case 16:
+    case 17:
+        if (m_pHost->OpenExtras(m_nState, &m_PauseLink) == 1) m_PauseLink.SetPause(1);
+        m_nState = 5;
+        break;
+    default:  // 6 and 12 wait for ever; nothing leads there
+        break;
+    }
+}
+
+void CTitle::ActOnChosen() {
+    CDirectDrawSurface* pWork1 = m_pHost->GetWorkSurface(1);
+    CDirectDrawSurface* pWork2 = m_pHost->GetWorkSurface(2);
+    switch (m_nChosen) {
+    case kNewGame:
+    case 5:
+        DrawFrame(pWork2, 1);
+        pWork1->FillRect(0, 0, 800, 600, 0, 0, 0);
+        FadeTo(pWork2, pWork1);
+        m_pHost->SetMenuEnables(0, 0, 0, 0);
+        m_nState = m_nChosen == kNewGame ? 10 : 14;
+        break;
+    case kContinue:
+    case kConfig:
+        if (m_pHost->OpenSaveLoad(m_nChosen == kContinue ? 1 : 2, &m_PauseLink) == 1)
+            m_PauseLink.SetPause(1);
+        m_nState = m_nChosen == kContinue ? 11 : 13;
+        break;
+    case 3:
+        DrawFrame(pWork2, 1);
+        m_nState = 12;
+        break;
+    case kExit:
+        m_pHost->RequestQuit();
+        m_nState = 7;
+        break;
+    case kGallery:
+        m_nState = 15;
+        break;
+    case kReplay:
+        m_nState = 17;
+        break;
+    default:
+        m_nState = 7;
+        break;
+    }
+}

@@ -1,0 +1,72 @@
+// The title screen: the two-second wait, the opening movie, the fade in of
+// the title picture with its buttons, the menu (new game, continue, config,
+// the two extras buttons once the game is cleared, exit) and the attract
+// loop that starts over after a minute without a mouse move.
+#pragma once
+
+#include "engine/msg_receiver.h"
+#include "engine/pause_link.h"
+#include "engine/task.h"
+#include "platform/user32.h"
+#include "game/layout_table.h"
+#include "graphics/direct_draw_surface.h"
+#include "platform/win_types.h"
+
+class CTitleHost;
+
+class CTitle : public CTask, public CMsgReceiver {
+public:
+    // Button codes (the value of chosen).
+    enum { kNewGame = 0, kContinue = 1, kConfig = 2, kExit = 4, kGallery = 6, kReplay = 8 };
+    static constexpr DWORD kPriority = 0x70000000u;
+    static constexpr DWORD kLogoWaitMs = 2000;
+    static constexpr DWORD kIdleRestartMs = 60000;
+
+    explicit CTitle(CTitleHost* pHost);
+    ~CTitle() override;
+
+    // (Re)starts at the two-second wait; returns whether a save exists.
+    int Open();
+    // As Open, but from the movie check (no two-second wait).
+    int Reopen();
+    int LoadBackground(int nIndex);
+    // Draws the title and, from the menu on, its buttons; with nForce 0 only
+    // every second call draws (the blink flag).
+    int DrawFrame(CDirectDrawSurface* pSurface, int nForce);
+    void DrawButtons(CDirectDrawSurface* pSurface);
+    static int DrawPart(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, const LayoutRect& row);
+    int HitTest();
+    void RequestLoad();
+    void RequestConfig();
+    void Update();
+    LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+    PauseLink* GetPauseLink() { return &m_PauseLink; }
+    int32_t GetState() const { return m_nState; }
+    void SetState(int32_t nState) { m_nState = nState; }
+    int32_t GetChosen() const { return m_nChosen; }
+    int32_t GetSaveExists() const { return m_nSaveExists; }
+    CDirectDrawSurface* GetBackground() { return &m_Background; }
+    // The program-wide blink flag (tests start from its first value).
+    static void ResetBlink();
+
+private:
+    int OpenAt(int32_t nState);
+    bool InRow(int nRow);
+    // Starts the shared cross-fade from pFrom to pTo on the screen, not
+    // skippable, and waits for it.
+    void FadeTo(CDirectDrawSurface* pFrom, CDirectDrawSurface* pTo);
+    void ActOnChosen();
+    void BeginGame(const char* pszScript, bool bLoaded);
+
+    CTitleHost* m_pHost;
+    PauseLink m_PauseLink;
+    CDirectDrawSurface m_Background;
+    CDirectDrawSurface m_Buttons;
+    int32_t m_nState = 0;
+    int32_t m_nChosen = -1;
+    int32_t m_nBackgroundIndex = 0;
+    int32_t m_nHeld = 0;
+    int32_t m_nSaveExists = 0;
+    DWORD m_dwIdleStart = 0;
+};

@@ -1,0 +1,64 @@
+// What the title screen asks of the application around it: the pictures it
+// draws into and fades between, the shared fade and timed wait, the game
+// data, the menus and sounds, and the game and screens it opens. The running
+// game gives the application's own objects (title_host_app.cpp); tests give
+// their own.
+#pragma once
+
+#include "game/layout_table.h"
+#include "platform/win_types.h"
+
+class CArchive;
+class CDirectDrawSurface;
+class CFadeCross;
+class CMsgReceiverList;
+class CTaskManager;
+class CTimeWait;
+class PauseLink;
+
+class CTitleHost {
+public:
+    virtual ~CTitleHost() = default;
+
+    virtual CTaskManager* GetTasks() = 0;
+    virtual CMsgReceiverList* GetReceivers() = 0;
+    // The display's secondary surface, and the application's work surfaces 1 and 2.
+    virtual CDirectDrawSurface* GetScreen() = 0;
+    virtual CDirectDrawSurface* GetWorkSurface(int n) = 0;
+    virtual CFadeCross* GetFadeCross() = 0;
+    virtual CTimeWait* GetTimeWait() = 0;
+    virtual CArchive* GetPictureArchive() = 0;
+    // Row i of the title's layout table "def_title.csv".
+    virtual LayoutRect GetTitleRow(int i) = 0;
+    virtual POINT GetMousePos() = 0;
+    virtual const char* GetGameDirectory() = 0;
+    // The script variable "g_clear_flg" (-1 when it does not exist).
+    virtual int32_t GetClearFlag() = 0;
+    virtual int ExistsAnySave() = 0;
+
+    virtual void SetMenuEnables(int nTitle, int nSave, int nLoad, int nOptions) = 0;
+    virtual void EnableLoadMenu(int nOn) = 0;
+    virtual void EnableOptionMenu(int nOn) = 0;
+    virtual void PlaySe04c() = 0;
+    virtual void PlaySe13a() = 0;
+    virtual void StopSystemSe() = 0;
+    virtual void RequestQuit() = 0;
+    virtual void SetReplayFlag(int nOn) = 0;
+
+    // StartScript and Start of the game scene, the replay flag cleared and the
+    // return-to-title menu text set; bLoaded starts the game a load prepared.
+    virtual void StartGame(const char* pszScript, bool bLoaded) = 0;
+    // Plays a movie file; 1 when it plays and will wake pWaiter, 0 otherwise.
+    virtual int PlayMovie(const char* pszPath, PauseLink* pWaiter) = 0;
+    // Opens the save/load/config screen in a mode (1 load, 2 config); 1 when it
+    // opened and will wake pWaiter.
+    virtual int OpenSaveLoad(int nMode, PauseLink* pWaiter) = 0;
+    // What the last save/load visit left: 0 when nothing was loaded.
+    virtual int GetSaveLoadResult() = 0;
+    // Opens an extras screen (15 gallery, 16 music, 17 scene replay, the
+    // title states that open them); 1 when it opened and will wake pWaiter.
+    virtual int OpenExtras(int nState, PauseLink* pWaiter) = 0;
+    virtual void DoOptionDialog() = 0;
+    virtual bool IsConfigPanelListed() = 0;
+    virtual bool IsSaveLoadListed() = 0;
+};

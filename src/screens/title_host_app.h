@@ -1,0 +1,41 @@
+// The title's host in the running game: the game application's own objects.
+// What another module has not built yet answers as if absent (no movie, no
+// save/load screen, no sounds).
+#pragma once
+
+#include "screens/title_host.h"
+
+class CAppTitleHost : public CTitleHost {
+public:
+    CTaskManager* GetTasks() override;
+    CMsgReceiverList* GetReceivers() override;
+    CDirectDrawSurface* GetScreen() override;
+    CDirectDrawSurface* GetWorkSurface(int n) override;
+    CFadeCross* GetFadeCross() override;
+    CTimeWait* GetTimeWait() override;
+    CArchive* GetPictureArchive() override;
+    LayoutRect GetTitleRow(int i) override;
+    POINT GetMousePos() override;
+    const char* GetGameDirectory() override;
+    int32_t GetClearFlag() override;
+    int ExistsAnySave() override;
+    void SetMenuEnables(int nTitle, int nSave, int nLoad, int nOptions) override;
+    void EnableLoadMenu(int nOn) override;
+    void EnableOptionMenu(int nOn) override;
+    void PlaySe04c() override;
+    void PlaySe13a() override;
+    void StopSystemSe() override;
+    void RequestQuit() override;
+    void SetReplayFlag(int nOn) override;
+    void StartGame(const char* pszScript, bool bLoaded) override;
+    int PlayMovie(const char* pszPath, PauseLink* pWaiter) override;
+    int OpenSaveLoad(int nMode, PauseLink* pWaiter) override { return 0; }
+    int GetSaveLoadResult() override { return 0; }
+    int OpenExtras(int nState, PauseLink* pWaiter) override { return 0; }
+    void DoOptionDialog() override {}
+    bool IsConfigPanelListed() override { return false; }
+    bool IsSaveLoadListed() override { return false; }
+};
+
+// The one host of the running game.
+CAppTitleHost* GetAppTitleHost();
