@@ -320,7 +320,8 @@ UINT CGameApp::OnExit() {
         CloseHandle(m_hMutex);
         m_hMutex = nullptr;
     }
-    // The scene ends and the extras catalogue is cleared.
+    if (m_pGameMain) m_pGameMain->End();
+    // The extras catalogue is cleared here.
     return 0;
 }
 
