@@ -7,6 +7,9 @@
 
 #include "game/scene_host.h"
 
+class CHistory;
+class CHistoryHost;
+
 class CAppSceneHost : public CSceneHost {
 public:
     CTaskManager* Tasks() override;
@@ -41,6 +44,13 @@ public:
     void PlaySe04c() override;
     void PlaySe12b() override;
     void PlaySe13a() override;
+    // The backlog screen (app_scene_host_backlog.cpp).
+    void OpenBacklog(CTask* caller, CMsgReceiver* receiver) override;
+    int BacklogCount() override;
+    void ClearBacklog() override;
+    int IsBacklogRunning() override;
+    void CloseBacklog() override;
+    CHistory* m_pHistory = nullptr;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;
@@ -49,3 +59,5 @@ public:
 
 // The one host of the running game.
 CAppSceneHost& AppSceneHost();
+// What the backlog screen asks of the running game.
+CHistoryHost* AppHistoryHost();

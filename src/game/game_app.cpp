@@ -10,6 +10,7 @@
 #include "engine/format_keys.h"
 #include "game/app_scene_host.h"
 #include "game/game_main.h"
+#include "game/history.h"
 #include "game/layout_table.h"
 #include "game/mes_win_draw.h"
 #include "game/script.h"
@@ -69,6 +70,9 @@ CGameApp::CGameApp() {
     m_SystemSounds.Bind(m_pSoundChannels, &CGameApp::ApplyChannelVolumeOf, this);
     AppSceneHost().m_pFont = m_pFontDraw;
     AppSceneHost().m_pScript = m_pScript;
+    m_pHistory = new CHistory(AppHistoryHost());  // the scene's backlog and the ring of pages
+    m_pScript->SetBacklog(m_pHistory->GetRing());
+    AppSceneHost().m_pHistory = m_pHistory;
     m_pMesWinDraw = new CMesWinDraw;  // 4
     m_pMesWinDraw->SetScene(m_pGameMain);
     m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
@@ -115,6 +119,10 @@ CGameApp::~CGameApp() {
     m_pScript->SetSoundChannels(nullptr);
     m_SystemSounds.Bind(nullptr, nullptr, nullptr);
     AppSceneHost().m_pScript = nullptr;
+    AppSceneHost().m_pHistory = nullptr;
+    if (m_pScript) m_pScript->SetBacklog(nullptr);
+    delete m_pHistory;
+    m_pHistory = nullptr;
     AppSceneHost().m_pFont = nullptr;
     AppSceneHost().m_pLayout = nullptr;
     delete m_pScript;

@@ -11,6 +11,7 @@
 
 // The objects of the table, by the modules that bring them.
 class CGameMain;
+class CHistory;
 class CFontDraw;
 class CSoundManager;
 class CScript;
@@ -166,6 +167,7 @@ private:
 
     // The object table, by entry.
     CGameMain* m_pGameMain = nullptr;              // 0
+    CHistory* m_pHistory = nullptr;                // the scene's backlog
     CFontDraw* m_pFontDraw = nullptr;              // 1
     CSoundManager* m_pChannelSound = nullptr;      // 2
     CScript* m_pScript = nullptr;                  // 3
