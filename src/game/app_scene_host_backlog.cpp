@@ -25,7 +25,10 @@ public:
         CGameApp* app = GetGameApp();
         return app && app->GetGameMain() ? app->GetGameMain()->GetButtonSurface(0) : nullptr;
     }
-    const CLayoutTable* Layout() override { return AppSceneHost().Layout(); }
+    LayoutRect Row(int i) override {
+        CLayoutTable* layout = AppSceneHost().Layout();
+        return layout ? layout->GetHistory(i) : LayoutRect{};
+    }
     SystemSettings* Settings() override {
         CGameApp* app = GetGameApp();
         return app ? app->GetSettings() : nullptr;

@@ -47,10 +47,7 @@ CHistory::CHistory(CHistoryHost* host) : m_pHost(host) {
 
 CHistory::~CHistory() { FreeSurfaces(); }
 
-LayoutRect CHistory::Row(int i) const {
-    const CLayoutTable* layout = m_pHost->Layout();
-    return layout ? layout->GetHistory(i) : LayoutRect{};
-}
+LayoutRect CHistory::Row(int i) const { return m_pHost->Row(i); }
 
 bool CHistory::Inside(const LayoutRect& r, int x, int y, int dx, int dy, int extraHeight) {
     const int rx = r.x + dx, ry = r.y + dy;

@@ -31,7 +31,8 @@ public:
     virtual CDirectDrawSurface* SecondarySurface() { return nullptr; }
     // The scene's button picture ("sys_btns.bmp").
     virtual CDirectDrawSurface* ButtonSurface() { return nullptr; }
-    virtual const CLayoutTable* Layout() { return nullptr; }
+    // Row i of "def_hist.csv".
+    virtual LayoutRect Row(int i) { return LayoutRect{}; }
     virtual SystemSettings* Settings() { return nullptr; }
     virtual POINT MousePos();
     virtual DWORD Now();
