@@ -44,6 +44,19 @@ CEffect::UpdateStep CEffect::BeginUpdate() {
     return UpdateStep::Frame;
 }
 
+bool CEffect::BeginFrame() {
+    switch (BeginUpdate()) {
+    case UpdateStep::Wait:
+        return false;
+    case UpdateStep::Skip:
+        End();
+        return false;
+    case UpdateStep::Frame:
+        break;
+    }
+    return true;
+}
+
 void CEffect::FinishCommon(bool bKeepTransitionFlag) {
     if (m_dwWait == 1) m_PauseLink.WakeWaiter();
     m_bKilled = 1;

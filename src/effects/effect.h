@@ -30,8 +30,8 @@ public:
     // request while skippable; never consumes the message.
     LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
-    // The end of effects that draw no final picture.
-    void End();
+    // The end step; effects that draw a final picture first override it.
+    virtual void End();
     // Marks the whole screen dirty on a destination the blitters do not mark.
     static void SetTargetDirty(CDirectDrawSurface* pDest);
 
@@ -44,6 +44,9 @@ protected:
     // paused, and answers Skip (the request is cleared) when the next step is
     // the class's end step.
     UpdateStep BeginUpdate();
+    // BeginUpdate for the usual update: false when the frame has nothing more
+    // to do (the effect waits, or a skip request has just ended it).
+    bool BeginFrame();
     // True when the message is one that asks a skippable effect to end.
     static bool IsSkipMessage(UINT uMsg, WPARAM wParam);
     // Steps 1-5 of every end step; bKeepTransitionFlag for the batch animation.

@@ -38,15 +38,7 @@ int CFadeCross::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSu
 }
 
 void CFadeCross::Update() {
-    switch (BeginUpdate()) {
-    case UpdateStep::Wait:
-        return;
-    case UpdateStep::Skip:
-        End();
-        return;
-    case UpdateStep::Frame:
-        break;
-    }
+    if (!BeginFrame()) return;
     DWORD k = (EffectNow() - m_dwStartTime) / m_dwMsPerLevel;
     if (k == 0) {
         m_pDest->Blt(0, 0, m_pDest->GetWidth(), m_pDest->GetHeight(), m_pA, 0, 0, 0);

@@ -18,7 +18,7 @@ public:
               CDirectDrawSurface* pB, DWORD dwWait, const int32_t* pRect);
     void Update();
     // Draws picture B into the rectangle, then the common end step.
-    void End();
+    void End() override;
     LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     // 1 when Enter or a click asked the last fade to end early.

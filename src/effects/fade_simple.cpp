@@ -29,15 +29,7 @@ void CFadeSimple::DrawLevel(BYTE nLevel) {
 }
 
 void CFadeSimple::Update() {
-    switch (BeginUpdate()) {
-    case UpdateStep::Wait:
-        return;
-    case UpdateStep::Skip:
-        End();
-        return;
-    case UpdateStep::Frame:
-        break;
-    }
+    if (!BeginFrame()) return;
     DWORD k = (EffectNow() - m_dwStartTime) / m_dwMsPerLevel;
     if (k == 0) {
         m_pDest->Blt(0, 0, m_pDest->GetWidth(), m_pDest->GetHeight(), m_pPicture, 0, 0, 0);

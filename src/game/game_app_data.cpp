@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/game_app.h"
+#include "game/game_main.h"
 #include "game/layout_table.h"
 #include "game/script.h"
 #include "platform/codepage.h"
@@ -67,16 +68,15 @@ void CGameApp::ReadSystemState() {
 }
 
 void CGameApp::ApplyStartupMutes() {
-    const SystemSettings& s = m_pScript->GetSaveData().GetSettings();
-    for (int c = 0; c < CSoundChannelCalls::kChannels; ++c) {
-        int32_t kindMute = c <= 1 ? s.bgmMute : (c <= 4 ? s.seMute : s.voiceMute);
-        m_pSoundChannels->SetBufferMute(c, (kindMute || s.muteAll) ? 1 : 0);
-    }
+    // Each channel's mute is its kind's (music 0-1, effects 2-4, voices 5-10)
+    // or the mute of everything: the scene's rule, shared with the settings.
+    if (m_pGameMain) m_pGameMain->ApplyChannelMutes();
 }
 
 void CGameApp::ApplyChannelVolumeOf(int channel, void* app) {
+    // The channel's volume from the settings, as the scene sets it.
     auto* self = static_cast<CGameApp*>(app);
-    self->m_pSoundChannels->SetBufferVolume(channel, self->m_pScript->GetChannelVolume(channel));
+    if (self->m_pGameMain) self->m_pGameMain->ApplyChannelVolume(channel);
 }
 
 void CGameApp::WriteSystemState() {

@@ -46,7 +46,8 @@ void CGameApp::ReturnToTitleByKey() {
 void CGameApp::ReturnToTitleByMenu() {
     // The gallery, the scene replay, the save/load and the extras screens are
     // asked before the scene.
-    if (m_pGameMain) m_pGameMain->AskReturnToTitle(1);
+    if (m_pGameMain && m_pGameMain->AskReturnToTitle(1)) return;
+    NoScreen("return to title (menu)");
 }
 
 bool CGameApp::IsMoviePlaying() { return false; }

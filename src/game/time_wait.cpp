@@ -15,15 +15,7 @@ void CTimeWait::Start(DWORD dwMs) {
 }
 
 void CTimeWait::Update() {
-    switch (BeginUpdate()) {
-    case UpdateStep::Wait:
-        return;
-    case UpdateStep::Skip:
-        End();
-        return;
-    case UpdateStep::Frame:
-        break;
-    }
+    if (!BeginFrame()) return;
     if (EffectNow() - m_dwStartTime >= m_dwDuration) End();
 }
 

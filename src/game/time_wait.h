@@ -11,7 +11,7 @@ public:
 
     void Start(DWORD dwMs);
     void Update();
-    void End();
+    void End() override;
     LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     // 1 when the last wait was ended early by Enter or a click.

@@ -100,6 +100,7 @@ int32_t CDraw::Init(HWND window, int32_t w, int32_t h, uint32_t fullScreen, uint
 
 void CDraw::Flip() {
     if (!m_bSkipFlip) Present();
+    ScreenEndFrame();
     m_FrameRate.WaitFrame();
 }
 

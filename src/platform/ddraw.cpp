@@ -76,16 +76,6 @@ GdiTarget TargetOf(const IDirectDrawSurface& s) {
     return t;
 }
 
-GdiTarget ScreenTarget() {
-    GdiTarget t;
-    t.row0 = reinterpret_cast<uint8_t*>(ScreenPixels());
-    t.pitch = SCREEN_WIDTH * 4;
-    t.width = SCREEN_WIDTH;
-    t.height = SCREEN_HEIGHT;
-    t.format = GdiPixelFormat::Xrgb32;
-    return t;
-}
-
 bool ValidRect(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
 
 // Nearest-pixel scaled copy of src rectangle s into d rectangle r, clipped
@@ -383,7 +373,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* dst, IDirectDrawSurface* src, RECT* srcRec
             r.top -= origin.y;
             r.bottom -= origin.y;
         }
-        RECT drawn = StretchCopy(ScreenTarget(), r, s, sr);
+        RECT drawn = StretchCopy(GdiScreenTarget(), r, s, sr);
         ScreenPresent(drawn);
         return DD_OK;
     }

@@ -72,6 +72,8 @@ struct HDC__ {
 
 // The pixels a device context draws into (empty when it has none).
 GdiTarget GdiDCTarget(HDC hdc);
+// The presented picture as a drawing target (the window's client area).
+GdiTarget GdiScreenTarget();
 // Tells the layer that a rectangle of a device context was drawn: a window
 // DC shows it at once. Blits call it themselves; text output calls it after
 // drawing into a DC.

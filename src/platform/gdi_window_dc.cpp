@@ -9,9 +9,7 @@
 #include "platform/gdi_object.h"
 #include "platform/screen.h"
 
-namespace {
-
-GdiTarget ScreenTarget() {
+GdiTarget GdiScreenTarget() {
     GdiTarget t;
     t.row0 = reinterpret_cast<uint8_t*>(ScreenPixels());
     t.pitch = SCREEN_WIDTH * 4;
@@ -20,8 +18,6 @@ GdiTarget ScreenTarget() {
     t.format = GdiPixelFormat::Xrgb32;
     return t;
 }
-
-}  // namespace
 
 void GdiDCChanged(HDC hdc, const RECT& rect) {
     if (hdc && hdc->m_kind == GdiDCKind::Window) ScreenPresent(rect);
@@ -33,7 +29,7 @@ HDC GetDC(HWND window) {
     dc->m_kind = GdiDCKind::Window;
     dc->m_window = window;
     DDWindowAttach(window);
-    dc->m_target = ScreenTarget();
+    dc->m_target = GdiScreenTarget();
     return dc;
 }
 

@@ -73,7 +73,7 @@ bool QmScenarioStartFromEnvironment() {
                                                             out ? out : Folder(path),
                                                             log ? log : std::string(path) + ".log");
     QmSetVirtualTime(true);
-    ScreenSetPresentHook([](const uint32_t* pixels, int width, int height) {
+    ScreenSetFrameHook([](const uint32_t* pixels, int width, int height) {
         CScenarioRunner& r = *g_pScenario->runner;
         r.OnFrame(pixels, width, height, timeGetTime());
         if (r.GetFramesSinceEnd() > kFramesAfterEnd) {

@@ -25,6 +25,7 @@ struct Presenter {
     Uint32 rendererWindowId = 0;  // the SDL window the renderer draws into
     ScreenMenuBarPainter painter;
     ScreenPresentHook hook;
+    ScreenPresentHook frameHook;
 };
 
 Presenter& P() {
@@ -180,6 +181,13 @@ ScreenCapture ScreenCapturePresented() {
 
 void ScreenSetPresentHook(ScreenPresentHook hook) { P().hook = std::move(hook); }
 
+void ScreenSetFrameHook(ScreenPresentHook hook) { P().frameHook = std::move(hook); }
+
+void ScreenEndFrame() {
+    Presenter& p = P();
+    if (p.frameHook) p.frameHook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
 ScreenStats ScreenGetStats() { return P().stats; }
 
 void ScreenReset() {
@@ -187,6 +195,7 @@ void ScreenReset() {
     std::fill(p.picture.begin(), p.picture.end(), 0u);
     p.stats = ScreenStats{};
     p.hook = nullptr;
+    p.frameHook = nullptr;
     p.painter = nullptr;
     if (p.fullScreen && p.window) DDWindowSetFullScreen(p.window, false);
     p.fullScreen = false;

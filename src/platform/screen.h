@@ -71,6 +71,11 @@ ScreenCapture ScreenCapturePresented();
 // top-down (the scenario runner keeps frames through it).
 using ScreenPresentHook = std::function<void(const uint32_t* pixels, int width, int height)>;
 void ScreenSetPresentHook(ScreenPresentHook hook);
+// Called once at the end of every display frame, whether anything changed or
+// not, with the picture as last presented: frames go on while the picture
+// stands still or a movie has the present switched off.
+void ScreenSetFrameHook(ScreenPresentHook hook);
+void ScreenEndFrame();
 ScreenStats ScreenGetStats();
 // Forgets the picture, stats, hooks and full-screen state (tests).
 void ScreenReset();

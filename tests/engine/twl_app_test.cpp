@@ -70,6 +70,7 @@ TEST(TWLApp, InitOpensTheWindowWithItsReceiversInOrder) {
         EXPECT_EQ(list->GetAt(1), &a);
         EXPECT_EQ(list->GetAt(list->GetCount() - 1), &g_Mouse);
         EXPECT_EQ(list->GetAt(list->GetCount() - 2), a.GetSoundManager()) << "the sound device just before the mouse";
+        EXPECT_EQ(list->GetAt(list->GetCount() - 3), a.GetDraw()->GetSecondarySurface()) << "and after the picture";
         EXPECT_TRUE(CSoundManager::IsReady());
         int w = 0, h = 0;
         a.GetScreenSize(&w, &h);

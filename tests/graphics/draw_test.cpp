@@ -137,6 +137,22 @@ TEST(Display, SkipFlipKeepsTheScreenButStillWaits) {
     });
 }
 
+TEST(Display, EveryFrameEndsWithTheFrameHookEvenWhenNothingIsShown) {
+    RunWithDisplay(0, [](DisplayApp&, CDraw& draw) {
+        int frames = 0;
+        ScreenSetFrameHook([&](const uint32_t*, int, int) { ++frames; });
+        draw.GetSecondarySurface()->ClearDirtyRect();
+        uint64_t before = Presents();
+        draw.Flip();
+        EXPECT_EQ(before, Presents()) << "a clean picture is not presented";
+        draw.SetSkipFlip(1);
+        draw.Flip();
+        draw.SetSkipFlip(0);
+        EXPECT_EQ(2, frames) << "still picture and switched-off present both end a frame";
+        ScreenSetFrameHook(nullptr);
+    });
+}
+
 TEST(Display, FailedPresentIsLoggedAndRepaintedWhole) {
     RunWithDisplay(0, [](DisplayApp&, CDraw& draw) {
         CDirectDrawSurface* s = draw.GetSecondarySurface();
