@@ -27,8 +27,10 @@ const std::string kToFirstPage = kToNewGame + "wait 150\n";
 
 // Whether the game runs scenarios at all, asked once with a short run, so
 // that a game without the runner costs one short wait and not one per test.
-bool RunnerWorks() {
-    static const bool works = PlayScenario("scene_probe", "wait 1\nend\n", 10).started;
+// The probe is named after the test, since scenarios of one name share a
+// folder and the tests may run side by side.
+bool RunnerWorks(const std::string& test) {
+    static const bool works = PlayScenario(test + "_probe", "wait 1\nend\n", 10).started;
     return works;
 }
 
@@ -36,8 +38,9 @@ bool RunnerWorks() {
 // blinking click-wait mark.
 int TextInk(const CapturedFrame& f) { return f.CountBright(23, 416, 677, 150, 200); }
 
-#define REQUIRE_RUNNER_FIRST()                                                             \
-    if (!RunnerWorks()) GTEST_SKIP() << "the game does not run scenarios yet"
+#define REQUIRE_RUNNER_FIRST()                                                                   \
+    if (!RunnerWorks(testing::UnitTest::GetInstance()->current_test_info()->name()))             \
+    GTEST_SKIP() << "the game does not run scenarios yet"
 #define REQUIRE_PAGE(result, frame)                                                        \
     if (!(result).started) GTEST_SKIP() << "the game does not run scenarios yet";          \
     ASSERT_FALSE((result).timedOut) << (result).log;                                       \
