@@ -8,9 +8,22 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define QM_SSE2 1
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The 8888 group loops also have 32-byte forms, compiled for AVX2 on
+// their own and chosen at run time; the rest of the program stays SSE2.
+#include <immintrin.h>
+#define QM_WIDE 1
+#define QM_WIDE_FN __attribute__((target("avx2")))
+#endif
 #endif
 
 namespace blend_rows {
+
+#if QM_WIDE
+bool g_bWideVectors = __builtin_cpu_supports("avx2");
+#else
+bool g_bWideVectors = false;
+#endif
 
 namespace {
 
@@ -139,6 +152,68 @@ inline __m128i Weights8(const uint8_t* a) {
 
 #endif
 
+#if QM_WIDE
+// The 32-byte forms of MixPixelLanes, PixelWeights and KeepOrCopyGroups.
+QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w) {
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    __m256i wi = _mm256_xor_si256(w, low);
+    __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, low), w),
+                                  _mm256_mullo_epi16(_mm256_and_si256(d, low), wi));
+    __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), w),
+                                  _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), wi));
+    return _mm256_or_si256(_mm256_srli_epi16(tl, 8), _mm256_andnot_si256(low, th));
+}
+
+QM_WIDE_FN inline __m256i PixelWeights32(const uint8_t* a) {
+    __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+    return _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+}
+
+QM_WIDE_FN inline __m256i Load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+QM_WIDE_FN inline void Store32(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Eight pixels per step; returns how many pixels were done (a multiple of 8).
+QM_WIDE_FN int AlphaGroupWide(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels) {
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        uint64_t a8;
+        std::memcpy(&a8, a + x, 8);
+        if (a8 == 0) continue;
+        uint8_t* dp = d + x * 4;
+        __m256i sv = Load32(s + x * 4);
+        if (a8 == ~uint64_t{0}) {
+            Store32(dp, sv);
+            continue;
+        }
+        __m256i w = PixelWeights32(a + x), dv = Load32(dp);
+        __m256i r = MixPixelLanes32(sv, dv, w);
+        if (HasUniformGroup(a8)) {
+            __m256i c = _mm256_cmpeq_epi32(w, _mm256_set1_epi32(0x00FF00FF));
+            __m256i k = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
+            c = _mm256_and_si256(c, _mm256_shuffle_epi32(c, _MM_SHUFFLE(2, 3, 0, 1)));
+            k = _mm256_and_si256(k, _mm256_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
+            r = _mm256_blendv_epi8(_mm256_blendv_epi8(r, sv, c), dv, k);
+        }
+        Store32(dp, r);
+    }
+    return x;
+}
+
+QM_WIDE_FN int ConstGroupWide(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8_t alpha) {
+    const __m256i w = _mm256_set1_epi16(alpha);
+    int i = 0;
+    for (; i + 32 <= bytes; i += 32) Store32(d + i, MixPixelLanes32(Load32(b + i), Load32(a + i), w));
+    return i;
+}
+
+QM_WIDE_FN int MaskGroupWide(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* m, int pixels) {
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8)
+        Store32(d + x * 4, MixPixelLanes32(Load32(s2 + x * 4), Load32(s1 + x * 4), PixelWeights32(m + x)));
+    return x;
+}
+#endif
+
 }  // namespace
 
 void AlphaTable(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int bpp) {
@@ -154,6 +229,9 @@ void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int 
     if (bpp == 4) {
         // Eight pixels (four groups of two) per step; x stays a multiple of
         // 4 pixels, so groups stay aligned to the row.
+#if QM_WIDE
+        if (g_bWideVectors) x = AlphaGroupWide(d, s, a, pixels);
+#endif
         for (; x + 8 <= pixels; x += 8) {
             uint64_t a8;
             std::memcpy(&a8, a + x, 8);
@@ -248,6 +326,9 @@ void ConstGroup(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8
     int i = 0;
 #if QM_SSE2
     {
+#if QM_WIDE
+        if (g_bWideVectors) i = ConstGroupWide(d, a, b, groups * 8, alpha);
+#endif
         const __m128i w = _mm_set1_epi16(alpha);
         for (; i + 16 <= groups * 8; i += 16) Store16(d + i, MixPixelLanes(Load16(b + i), Load16(a + i), w));
     }
@@ -291,6 +372,9 @@ void MaskGroup(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* 
     int i = 0;
 #if QM_SSE2
     if (bpp == 4) {
+#if QM_WIDE
+        if (g_bWideVectors) i = MaskGroupWide(d, s1, s2, m, groups / 4) * 4;
+#endif
         for (; i + 32 <= groups; i += 32) {
             __m128i w0, w1;
             PixelWeights(m + i / 4, w0, w1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/blend_rows.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -159,91 +160,111 @@ std::string Where(uint32_t code, uint32_t mmx, int w, int y) {
 
 constexpr int kRows = 3;
 
+// Runs the body with the 16-byte loops and, where the processor has them,
+// again with the 32-byte ones.
+template <class Body>
+void ForEachVectorWidth(Body body) {
+    bool saved = blend_rows::g_bWideVectors;
+    for (bool wide : {false, true}) {
+        if (wide && !saved) continue;
+        blend_rows::g_bWideVectors = wide;
+        SCOPED_TRACE(wide ? "32-byte vectors" : "16-byte vectors");
+        body();
+    }
+    blend_rows::g_bWideVectors = saved;
+}
+
 // The rectangle starts one pixel in on the destination and two on the
 // source, so no row begins at the start of its picture's memory.
 TEST(BlendExactness, AlphaPlaneBlitMatchesTheModel) {
     BuildBlendTables();
     std::mt19937 rng(20261219);
-    for (uint32_t code : kCodes) {
-        Device dev(code);
-        for (uint32_t mmx : {0u, 1u})
-            for (int w : Widths()) {
-                CDirectDrawSurface dst, src;
-                gfx_test::Make(dst, dev, code, w + 1, kRows);
-                gfx_test::Make(src, dev, code, w + 2, kRows);
-                RandomPixels(rng, dst);
-                RandomPixels(rng, src);
-                for (int y = 0; y < kRows; ++y) RandomWeights(rng, src.GetAlphaMask()->GetLine(y), w + 2);
-                std::vector<std::vector<uint8_t>> expect;
-                for (int y = 0; y < kRows; ++y) {
-                    std::vector<uint8_t> d = Row(dst, 1, y, w), s = Row(src, 2, y, w);
-                    ModelAlpha(code, mmx, d.data(), s.data(), src.GetAlphaMask()->GetLine(y) + 2, w);
-                    expect.push_back(d);
+    ForEachVectorWidth([&] {
+        for (uint32_t code : kCodes) {
+            Device dev(code);
+            for (uint32_t mmx : {0u, 1u})
+                for (int w : Widths()) {
+                    CDirectDrawSurface dst, src;
+                    gfx_test::Make(dst, dev, code, w + 1, kRows);
+                    gfx_test::Make(src, dev, code, w + 2, kRows);
+                    RandomPixels(rng, dst);
+                    RandomPixels(rng, src);
+                    for (int y = 0; y < kRows; ++y) RandomWeights(rng, src.GetAlphaMask()->GetLine(y), w + 2);
+                    std::vector<std::vector<uint8_t>> expect;
+                    for (int y = 0; y < kRows; ++y) {
+                        std::vector<uint8_t> d = Row(dst, 1, y, w), s = Row(src, 2, y, w);
+                        ModelAlpha(code, mmx, d.data(), s.data(), src.GetAlphaMask()->GetLine(y) + 2, w);
+                        expect.push_back(d);
+                    }
+                    MmxFlag flag(mmx);
+                    ASSERT_EQ(0, dst.Blt(1, 0, w, kRows, &src, 2, 0, BLT_ALPHA));
+                    for (int y = 0; y < kRows; ++y) ASSERT_EQ(expect[y], Row(dst, 1, y, w)) << Where(code, mmx, w, y);
                 }
-                MmxFlag flag(mmx);
-                ASSERT_EQ(0, dst.Blt(1, 0, w, kRows, &src, 2, 0, BLT_ALPHA));
-                for (int y = 0; y < kRows; ++y) ASSERT_EQ(expect[y], Row(dst, 1, y, w)) << Where(code, mmx, w, y);
-            }
-    }
+        }
+    });
 }
 
 TEST(BlendExactness, CrossFadeMatchesTheModel) {
     BuildBlendTables();
     std::mt19937 rng(7001);
-    for (uint32_t code : kCodes) {
-        Device dev(code);
-        for (uint32_t mmx : {0u, 1u})
-            for (int w : Widths()) {
-                // a shares the destination's size; b is read two pixels in.
-                CDirectDrawSurface dst, a, b;
-                gfx_test::Make(dst, dev, code, w + 1, kRows);
-                gfx_test::Make(a, dev, code, w + 1, kRows);
-                gfx_test::Make(b, dev, code, w + 2, kRows);
-                for (CDirectDrawSurface* s : {&dst, &a, &b}) RandomPixels(rng, *s);
-                const int alphas[] = {1, 100, 128, 254, 1 + static_cast<int>(rng() % 253)};
-                for (int alpha : alphas) {
-                    std::vector<std::vector<uint8_t>> expect;
-                    for (int y = 0; y < kRows; ++y) {
-                        std::vector<uint8_t> d = Row(dst, 1, y, w), ra = Row(a, 1, y, w), rb = Row(b, 2, y, w);
-                        ModelConst(code, mmx, d.data(), ra.data(), rb.data(), w, alpha);
-                        expect.push_back(d);
+    ForEachVectorWidth([&] {
+        for (uint32_t code : kCodes) {
+            Device dev(code);
+            for (uint32_t mmx : {0u, 1u})
+                for (int w : Widths()) {
+                    // a shares the destination's size; b is read two pixels in.
+                    CDirectDrawSurface dst, a, b;
+                    gfx_test::Make(dst, dev, code, w + 1, kRows);
+                    gfx_test::Make(a, dev, code, w + 1, kRows);
+                    gfx_test::Make(b, dev, code, w + 2, kRows);
+                    for (CDirectDrawSurface* s : {&dst, &a, &b}) RandomPixels(rng, *s);
+                    const int alphas[] = {1, 100, 128, 254, 1 + static_cast<int>(rng() % 253)};
+                    for (int alpha : alphas) {
+                        std::vector<std::vector<uint8_t>> expect;
+                        for (int y = 0; y < kRows; ++y) {
+                            std::vector<uint8_t> d = Row(dst, 1, y, w), ra = Row(a, 1, y, w), rb = Row(b, 2, y, w);
+                            ModelConst(code, mmx, d.data(), ra.data(), rb.data(), w, alpha);
+                            expect.push_back(d);
+                        }
+                        MmxFlag flag(mmx);
+                        RECT out;
+                        dst.BlendBlt(&out, &a, 1, 0, w, kRows, &b, 2, 0, static_cast<uint32_t>(alpha));
+                        ASSERT_EQ(w + 1, out.right);
+                        for (int y = 0; y < kRows; ++y)
+                            ASSERT_EQ(expect[y], Row(dst, 1, y, w)) << Where(code, mmx, w, y) << " alpha " << alpha;
                     }
-                    MmxFlag flag(mmx);
-                    RECT out;
-                    dst.BlendBlt(&out, &a, 1, 0, w, kRows, &b, 2, 0, static_cast<uint32_t>(alpha));
-                    ASSERT_EQ(w + 1, out.right);
-                    for (int y = 0; y < kRows; ++y)
-                        ASSERT_EQ(expect[y], Row(dst, 1, y, w)) << Where(code, mmx, w, y) << " alpha " << alpha;
                 }
-            }
-    }
+        }
+    });
 }
 
 TEST(BlendExactness, MaskBlendMatchesTheModel) {
     BuildBlendTables();
     std::mt19937 rng(424242);
-    for (uint32_t code : kCodes) {
-        Device dev(code);
-        for (uint32_t mmx : {0u, 1u})
-            for (int w : Widths()) {
-                CDirectDrawSurface dst, s1, s2;
-                for (CDirectDrawSurface* s : {&dst, &s1, &s2}) {
-                    gfx_test::Make(*s, dev, code, w, kRows);
-                    RandomPixels(rng, *s);
+    ForEachVectorWidth([&] {
+        for (uint32_t code : kCodes) {
+            Device dev(code);
+            for (uint32_t mmx : {0u, 1u})
+                for (int w : Widths()) {
+                    CDirectDrawSurface dst, s1, s2;
+                    for (CDirectDrawSurface* s : {&dst, &s1, &s2}) {
+                        gfx_test::Make(*s, dev, code, w, kRows);
+                        RandomPixels(rng, *s);
+                    }
+                    std::vector<uint8_t> mask(static_cast<size_t>(w) * kRows);
+                    RandomWeights(rng, mask.data(), static_cast<int>(mask.size()));
+                    std::vector<std::vector<uint8_t>> expect;
+                    for (int y = 0; y < kRows; ++y) {
+                        std::vector<uint8_t> d = Row(dst, 0, y, w), r1 = Row(s1, 0, y, w), r2 = Row(s2, 0, y, w);
+                        ModelMask(code, mmx, d.data(), r1.data(), r2.data(), mask.data() + static_cast<size_t>(y) * w, w);
+                        expect.push_back(d);
+                    }
+                    MmxFlag flag(mmx);
+                    ASSERT_EQ(0, dst.MaskBlend(&s1, &s2, mask.data()));
+                    for (int y = 0; y < kRows; ++y) ASSERT_EQ(expect[y], Row(dst, 0, y, w)) << Where(code, mmx, w, y);
                 }
-                std::vector<uint8_t> mask(static_cast<size_t>(w) * kRows);
-                RandomWeights(rng, mask.data(), static_cast<int>(mask.size()));
-                std::vector<std::vector<uint8_t>> expect;
-                for (int y = 0; y < kRows; ++y) {
-                    std::vector<uint8_t> d = Row(dst, 0, y, w), r1 = Row(s1, 0, y, w), r2 = Row(s2, 0, y, w);
-                    ModelMask(code, mmx, d.data(), r1.data(), r2.data(), mask.data() + static_cast<size_t>(y) * w, w);
-                    expect.push_back(d);
-                }
-                MmxFlag flag(mmx);
-                ASSERT_EQ(0, dst.MaskBlend(&s1, &s2, mask.data()));
-                for (int y = 0; y < kRows; ++y) ASSERT_EQ(expect[y], Row(dst, 0, y, w)) << Where(code, mmx, w, y);
-            }
-    }
+        }
+    });
 }
 
 }  // namespace
