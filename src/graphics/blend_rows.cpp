@@ -212,6 +212,65 @@ QM_WIDE_FN int MaskGroupWide(uint8_t* d, const uint8_t* s1, const uint8_t* s2, c
         Store32(d + x * 4, MixPixelLanes32(Load32(s2 + x * 4), Load32(s1 + x * 4), PixelWeights32(m + x)));
     return x;
 }
+
+QM_WIDE_FN inline __m256i MixLanes32(__m256i x, __m256i wx, __m256i y, __m256i wy) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, wx), _mm256_mullo_epi16(y, wy)), 8);
+}
+
+// Sixteen 16-bit pixels: the 32-byte form of Mix16x8.
+QM_WIDE_FN inline __m256i Mix16x16(__m256i x, __m256i wx, __m256i y, __m256i wy, bool is565) {
+    const __m256i m5 = _mm256_set1_epi16(31);
+    const __m256i mg = _mm256_set1_epi16(is565 ? 63 : 31);
+    const int rs = is565 ? 11 : 10;
+    __m256i r = MixLanes32(_mm256_and_si256(_mm256_srli_epi16(x, rs), m5), wx,
+                           _mm256_and_si256(_mm256_srli_epi16(y, rs), m5), wy);
+    __m256i g = MixLanes32(_mm256_and_si256(_mm256_srli_epi16(x, 5), mg), wx,
+                           _mm256_and_si256(_mm256_srli_epi16(y, 5), mg), wy);
+    __m256i b = MixLanes32(_mm256_and_si256(x, m5), wx, _mm256_and_si256(y, m5), wy);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, rs), _mm256_slli_epi16(g, 5)), b);
+}
+
+QM_WIDE_FN inline __m256i Load16x16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+QM_WIDE_FN inline void Store16x16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Sixteen alpha or mask bytes raised by one where not 0, as 16-bit lanes.
+QM_WIDE_FN inline __m256i Weights16(const uint8_t* a) {
+    __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)));
+    return _mm256_sub_epi16(v, _mm256_cmpgt_epi16(v, _mm256_setzero_si256()));
+}
+
+// The 16-bit loops sixteen pixels a step; each returns the pixels done.
+QM_WIDE_FN int Alpha16Wide(uint16_t* d, const uint16_t* s, const uint8_t* a, int pixels, bool is565) {
+    const __m256i k256 = _mm256_set1_epi16(256);
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        uint64_t a8[2];
+        std::memcpy(a8, a + x, 16);
+        if ((a8[0] | a8[1]) == 0) continue;
+        __m256i w = Weights16(a + x);
+        Store16x16(d + x, Mix16x16(Load16x16(d + x), _mm256_sub_epi16(k256, w), Load16x16(s + x), w, is565));
+    }
+    return x;
+}
+
+QM_WIDE_FN int Const16Wide(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint32_t wa, uint32_t wb,
+                           bool is565) {
+    const __m256i va = _mm256_set1_epi16(static_cast<short>(wa)), vb = _mm256_set1_epi16(static_cast<short>(wb));
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) Store16x16(d + x, Mix16x16(Load16x16(a + x), va, Load16x16(b + x), vb, is565));
+    return x;
+}
+
+QM_WIDE_FN int Mask16Wide(uint16_t* d, const uint16_t* s1, const uint16_t* s2, const uint8_t* m, int pixels,
+                          bool is565) {
+    const __m256i k256 = _mm256_set1_epi16(256);
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        __m256i w = Weights16(m + x);
+        Store16x16(d + x, Mix16x16(Load16x16(s1 + x), _mm256_sub_epi16(k256, w), Load16x16(s2 + x), w, is565));
+    }
+    return x;
+}
 #endif
 
 }  // namespace
@@ -290,6 +349,9 @@ void Alpha16(uint16_t* d, const uint16_t* s, const uint8_t* a, int pixels, bool 
     const Fields& m = is565 ? kMask565 : kMask555;
     int x = 0;
 #if QM_SSE2
+#if QM_WIDE
+    if (g_bWideVectors) x = Alpha16Wide(d, s, a, pixels, is565);
+#endif
     const __m128i k256 = _mm_set1_epi16(256);
     for (; x + 8 <= pixels; x += 8) {
         uint64_t a8;
@@ -344,6 +406,9 @@ void Const16Weights(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixel
     const Fields& m = is565 ? kMask565 : kMask555;
     int x = 0;
 #if QM_SSE2
+#if QM_WIDE
+    if (g_bWideVectors) x = Const16Wide(d, a, b, pixels, wa, wb, is565);
+#endif
     const __m128i va = _mm_set1_epi16(static_cast<short>(wa)), vb = _mm_set1_epi16(static_cast<short>(wb));
     for (; x + 8 <= pixels; x += 8) Store8(d + x, Mix16x8(Load8(a + x), va, Load8(b + x), vb, is565));
 #endif
@@ -398,6 +463,9 @@ void Mask16(uint16_t* d, const uint16_t* s1, const uint16_t* s2, const uint8_t* 
     const Fields& f = is565 ? kMask565 : kMask555;
     int x = 0;
 #if QM_SSE2
+#if QM_WIDE
+    if (g_bWideVectors) x = Mask16Wide(d, s1, s2, m, pixels, is565);
+#endif
     const __m128i k256 = _mm_set1_epi16(256);
     for (; x + 8 <= pixels; x += 8) {
         __m128i w = Weights8(m + x);

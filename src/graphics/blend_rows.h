@@ -7,7 +7,7 @@
 
 namespace blend_rows {
 
-// The 8888 group loops and the cross-fade use 32-byte vectors when the
+// The 8888 and 16-bit vector loops use 32-byte vectors when the
 // processor has them (AVX2), with the same results; tests clear this to
 // run the 16-byte loops as well.
 extern bool g_bWideVectors;
