@@ -81,7 +81,7 @@ UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
         return 0;
     g_ErrorLog.Printf("CDraw Initalized");
     m_Window.GetReceivers()->Add(m_Draw.GetSecondarySurface(), 1);
-    // The sound device opens here with the window and joins the receivers too.
+    OpenSoundDevice();
 
     g_Mouse.Register();
     m_Window.SetClientSize(m_nClientWidth, m_nClientHeight);
@@ -92,6 +92,14 @@ UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
 
     m_Window.Destroy();
     return 0;
+}
+
+void CTWLApp::OpenSoundDevice() {
+    // Without a sound device the game plays in silence: a failure is logged,
+    // never a reason to stop.
+    HRESULT hr = m_SoundManager.Init(m_Window.GetHandle());
+    if (FAILED(hr)) g_ErrorLog.Printf("CSoundManager::Init failed %08X", static_cast<unsigned>(hr));
+    m_Window.GetReceivers()->Add(&m_SoundManager, 1);
 }
 
 UINT CTWLApp::Run() {

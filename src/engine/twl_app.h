@@ -1,6 +1,6 @@
-// The engine's application shell: the main task list and the main window
-// (with, as their modules land, the display and the sound device), prepared
-// by Init, which runs the application's Run and tears the window down.
+// The engine's application shell: the display, the main task list, the sound
+// device and the main window, prepared by Init, which runs the application's
+// Run and tears the window down.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/twl_window.h"
 #include "graphics/draw.h"
 #include "platform/user32.h"
+#include "sound/sound_manager.h"
 
 class CTWLApp : public CMsgReceiver {
 public:
@@ -26,15 +27,18 @@ public:
 
     CTaskManager* GetTaskManager() { return &m_TaskManager; }
     CTWLWindow* GetWindow() { return &m_Window; }
+    CSoundManager* GetSoundManager() { return &m_SoundManager; }
     CDraw* GetDraw() { return &m_Draw; }
     UINT GetScreenSize(int* w, int* h) const;
 
 private:
+    void OpenSoundDevice();
+
     CDraw m_Draw;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
     CTaskManager m_TaskManager;
-    // The sound device (CSoundManager) comes here, between the task manager and the window.
+    CSoundManager m_SoundManager;
     CTWLWindow m_Window;
 };
 

@@ -36,6 +36,11 @@ public:
     void TitleOpen() override;
     void TitleReopen() override;
     void TitleLoadBackground() override;
+    // The interface sounds on the application's channel 4 (app_scene_host_sound.cpp).
+    void PlaySe04b() override;
+    void PlaySe04c() override;
+    void PlaySe12b() override;
+    void PlaySe13a() override;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;

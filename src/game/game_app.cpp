@@ -10,8 +10,11 @@
 #include "engine/format_keys.h"
 #include "game/app_scene_host.h"
 #include "game/game_main.h"
+#include "game/layout_table.h"
 #include "game/mes_win_draw.h"
+#include "game/script.h"
 #include "graphics/draw.h"
+#include "graphics/font_draw.h"
 #include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/imm32.h"
@@ -22,6 +25,7 @@
 #include "resources/resource_ids.h"
 #include "screens/title.h"
 #include "screens/title_host_app.h"
+#include "sound/script_sound_channels.h"
 
 namespace {
 CGameApp* s_pGameApp = nullptr;
@@ -56,6 +60,15 @@ CGameApp::CGameApp() {
     //   5-25 the transitions and screen effects;
     m_pGameMain = new CGameMain;  // 0
     m_pGameMain->SetHost(&AppSceneHost());
+    m_pFontDraw = new CFontDraw;          // 1
+    m_pChannelSound = new CSoundManager;  // 2
+    m_pScript = new CScript;              // 3, with its eleven sound channels
+    m_pSoundChannels = new CScriptSoundChannels;
+    m_pScript->SetSoundChannels(m_pSoundChannels);
+    CSoundChannel::SetHost(GetTaskManager(), GetWindow()->GetReceivers(), m_pChannelSound);
+    m_SystemSounds.Bind(m_pSoundChannels, &CGameApp::ApplyChannelVolumeOf, this);
+    AppSceneHost().m_pFont = m_pFontDraw;
+    AppSceneHost().m_pScript = m_pScript;
     m_pMesWinDraw = new CMesWinDraw;  // 4
     m_pMesWinDraw->SetScene(m_pGameMain);
     m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
@@ -78,6 +91,8 @@ CGameApp::CGameApp() {
     //   50, 51, 52 the gallery, replay and music screens, the extras
     //   catalogue, 53 the extras screen;
     m_pTimeWait = new CTimeWait;                // 33
+    m_pLayoutTable = new CLayoutTable;          // 39
+    AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
@@ -92,6 +107,21 @@ CGameApp::~CGameApp() {
     delete m_pWorkSurface2;
     delete m_pGameMain;
     m_pGameMain = nullptr;
+    delete m_pFontDraw;
+    m_pFontDraw = nullptr;
+    delete m_pChannelSound;
+    m_pChannelSound = nullptr;
+    // The channels' buffers go with the script object; nothing plays after.
+    m_pScript->SetSoundChannels(nullptr);
+    m_SystemSounds.Bind(nullptr, nullptr, nullptr);
+    AppSceneHost().m_pScript = nullptr;
+    AppSceneHost().m_pFont = nullptr;
+    AppSceneHost().m_pLayout = nullptr;
+    delete m_pScript;
+    m_pScript = nullptr;
+    delete m_pSoundChannels;
+    m_pSoundChannels = nullptr;
+    CSoundChannel::SetHost(nullptr, nullptr, nullptr);
     delete m_pMesWinDraw;
     m_pMesWinDraw = nullptr;
     SetSceneEffectRows(nullptr);
@@ -104,6 +134,8 @@ CGameApp::~CGameApp() {
     delete m_pVoiceArchive;
     delete m_pSeArchive;
     delete m_pTimeWait;
+    delete m_pLayoutTable;
+    m_pLayoutTable = nullptr;
     delete m_pTitle;
     // A run that stopped early never reached OnExit: the name is given up
     // here, as the end of the process would.
@@ -182,32 +214,27 @@ UINT CGameApp::LoadGameData() {
         }
     }
     m_bTablesReady = 1;
-    // Then the layout tables, Variable.csv, emotion_icon.csv, batch_anim.csv
-    // and nama_data.csv, and the sound channels bound to the sound archive
-    // (with the script data and the sound modules).
-    return 1;
+    return LoadChannelsAndTables();
 }
 
 UINT CGameApp::Run() {
     GetScreenSize(&m_nScreenWidth, &m_nScreenHeight);
-    // The script object's base directory becomes the game directory; the
-    // debug record is cleared (with the script object).
+    m_pScript->SetBaseDir(m_strGameDir.c_str());
+    m_pDebugConfig = nullptr;
     if (LoadGameData() == 0) return 0;
     // The extras catalogue and the batch-animation definitions load here;
     // either failing ends the run.
     m_bTransitionRunning = 0;
-    // The save buffers are allocated here.
+    m_pScript->GetSaveData().Alloc();
 
     GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
     m_hArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     SetCursor(m_hArrowCursor);
 
-    // The system data is read, the menu marks set and the saved screen mode
-    // applied; the read-text log is read ("既読が初期化されていません" on
-    // failure).
+    ReadSystemState();
     GetTaskManager()->AddTask(GetDraw(), 0xFFFFFFFE);
     GetDraw()->GetSecondarySurface()->FillRect(0, 0, m_nScreenWidth, m_nScreenHeight, 255, 255, 255);
-    // The text rasteriser is prepared.
+    m_pFontDraw->Init();
 
     HWND hwnd = GetWindow()->GetHandle();
     HIMC ime = ImmGetContext(hwnd);
@@ -237,7 +264,7 @@ UINT CGameApp::Run() {
     AppEffectCommands().SetGameDirectory(m_strGameDir.c_str());
     if (GetScreenSurface()) m_pTitle->Open();
     ForceForeground(hwnd);
-    // The channel mutes from the settings are applied.
+    ApplyStartupMutes();
 
     MainLoop();
     OnExit();
@@ -281,15 +308,20 @@ UINT CGameApp::QuitNow() {
 }
 
 UINT CGameApp::OnExit() {
-    // Full screen is left and the menu marks updated; the system data and
-    // the read-text log are written; the script state is reset and the save
-    // buffers freed (with their modules).
+    if (IsFullScreen()) {
+        SetDisplayFullScreen(0);
+        UpdateScreenModeMenu();
+    }
+    WriteSystemState();
+    m_pScript->ResetCurrentState();
+    m_pScript->GetSaveData().Free();
     if (m_hMutex) {
         ReleaseMutex(m_hMutex);
         CloseHandle(m_hMutex);
         m_hMutex = nullptr;
     }
-    // The scene ends and the extras catalogue is cleared.
+    if (m_pGameMain) m_pGameMain->End();
+    // The extras catalogue is cleared here.
     return 0;
 }
 
@@ -305,34 +337,4 @@ void CGameApp::ForceForeground(HWND hwnd) {
     SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(timeout)), 0);
     AttachThreadInput(mine, theirs, FALSE);
     if (GetGameApp()) SetWindowPos(GetGameApp()->GetWindow()->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-}
-
-LRESULT CGameApp::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // The menu commands and keys that need the screens join these as those land.
-    switch (msg) {
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SETCURSOR:
-            if (LOWORD(static_cast<uintptr_t>(lParam)) == HTCLIENT) SetCursor(m_hArrowCursor);
-            return 0;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMaxSize = POINT{2000, 2000};
-            info->ptMaxTrackSize = POINT{2000, 2000};
-            return 0;
-        }
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) {
-                RequestQuit();
-                return 1;  // the system does not destroy the window
-            }
-            return (wParam & 0xFFF0) == SC_KEYMENU ? 1 : 0;
-        case WM_KEYUP:
-            if (wParam == 'E') RequestQuit();
-            return 0;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDM_QUIT) RequestQuit();
-            return 0;
-        default: (void)hwnd; return 0;
-    }
 }

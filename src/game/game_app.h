@@ -7,6 +7,7 @@
 
 #include "engine/archive.h"
 #include "engine/twl_app.h"
+#include "sound/system_sounds.h"
 
 // The objects of the table, by the modules that bring them.
 class CGameMain;
@@ -40,7 +41,9 @@ class COmakeMode;
 class CSaveLoad;
 class COmakeData;
 class CDirectDrawSurface;
+class CScriptSoundChannels;
 struct CDebugConfig;
+struct SystemSettings;
 
 class CGameApp : public CTWLApp {
 public:
@@ -67,13 +70,46 @@ public:
     UINT IsQuitRequested() const { return m_bQuitRequest; }
     const std::string& GetGameDirectory() const { return m_strGameDir; }
 
+    // Menu check marks and enabling, and the switch between window and full
+    // screen (the full-screen setting is dword 0 of the system data).
+    void UpdateScreenModeMenu();
+    void UpdateMenuChecks(const SystemSettings* settings);
+    void CheckMenu(UINT id, int flag);
+    void SetScreenMode(int full);
+    // Whether the display is full screen now.
+    UINT IsFullScreen();
+    UINT EnableTitleMenu(int flag);
+    UINT EnableSaveMenu(int flag);
+    UINT EnableLoadMenu(int flag);
+    UINT EnableOptionMenu(int flag);
+    void SetMenuEnables(int title, int save, int load, int options);
+    UINT IsMenuActionAllowed();
+
+    // The BGM channel and the interface-sound channel with their name memory.
+    int PlayBgm(const char* name, BOOL loop, BOOL restart);
+    int StopBgm();
+    BOOL IsBgmPlaying(const char* name);
+    int PlaySystemSe(const char* name, BOOL loop, BOOL restart);
+    int StopSystemSe();
+    int StopVoice();
+    void PlaySe04c();
+    void PlaySe13a();
+    void PlaySe13b();
+    void PlaySe04b();
+    void PlaySe12b();
+
+    CScript* GetScript() const { return m_pScript; }
+    CScriptSoundChannels* GetSoundChannels() const { return m_pSoundChannels; }
+    CSystemSounds* GetSystemSounds() { return &m_SystemSounds; }
+    CSoundManager* GetChannelSoundManager() const { return m_pChannelSound; }
+    CLayoutTable* GetLayoutTable() const { return m_pLayoutTable; }
+    SystemSettings* GetSettings();
     // The effects (entries 5 to 25; 8 and 9 the two cross-fades), the timed
     // wait, the title and the two work surfaces.
     CEffect* GetEffect(int entry) const { return entry >= 5 && entry <= 25 ? m_apEffect[entry - 5] : nullptr; }
     CFadeCross* GetFadeCross(int entry) const;
     CTimeWait* GetTimeWait() const { return m_pTimeWait; }
     CTitle* GetTitle() const { return m_pTitle; }
-    CLayoutTable* GetLayoutTable() const { return m_pLayoutTable; }
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
     }
@@ -96,6 +132,26 @@ private:
     bool IsConfirmDialogRunning() const;
     int GetConfirmAnswer() const;
     void MainLoop();
+    // Start-up and exit steps of their own files.
+    static void ApplyChannelVolumeOf(int channel, void* app);
+    UINT LoadChannelsAndTables();
+    void ReadSystemState();
+    void ApplyStartupMutes();
+    void WriteSystemState();
+    // What the menu commands and keys ask of the screens.
+    void SceneStopAutoSkip();
+    void SceneRequestSave();
+    void SceneRequestLoad();
+    void RequestConfigScreen();
+    void ReturnToTitleByKey();
+    void ReturnToTitleByMenu();
+    bool IsMoviePlaying();
+    bool SavedGameForLoadKey();
+    // The display's full-screen switch.
+    void SetDisplayFullScreen(int on);
+    void SetFullScreenSetting(int on);
+    LRESULT OnMenuCommand(UINT id);
+    LRESULT OnKeyUp(WPARAM key);
 
     UINT m_bMovieSkip = 0;
     CDirectDrawSurface* m_pWorkSurface1 = nullptr;
@@ -149,11 +205,13 @@ private:
     std::string m_strSoundPath;    // + "data02.exm"
     std::string m_strVoicePath;    // + "Voice.exm"
     std::string m_strSePath;       // + "Se.exm"
-    std::string m_strBgmName;
-    std::string m_strSystemSeName;
     CSaveLoad* m_pSaveLoad = nullptr;
     COmakeData* m_pOmakeData = nullptr;
     UINT m_bQuitRequest = 0;
+    // The eleven script sound channels, and the application's BGM and
+    // interface sounds over them.
+    CScriptSoundChannels* m_pSoundChannels = nullptr;
+    CSystemSounds m_SystemSounds;
 };
 
 // The game application while it runs.

@@ -186,7 +186,7 @@ public:
 
     // The lines one frame reads at most, so that a loop of jumps cannot
     // freeze the window.
-    static constexpr int kLineBudget = 100000;
+    static constexpr int kLineBudget = 10000;
 
 private:
     // Steps of the update, in their order.
@@ -211,6 +211,8 @@ private:
     void Log(const char* format, ...);
     void RenderPage(CDirectDrawSurface* target, ScriptState* state, int window, int readFlag);
     void BuildChoiceBacklog(ScriptState* state);
+    // Page drawing takes the host's rasteriser, script object and pictures.
+    void BindTextContext();
 
     // Dispatcher rows.
     bool ExecuteLayerCommand(ScriptState* state, const SceneCommand& c);

@@ -32,8 +32,9 @@ int CImageTable::LoadSlot(int slot, int references, const char* name, CArchive* 
     s.Free();
     // A picture that cannot be read leaves the slot taken with an empty surface.
     s.Load(rec.name, archive);
-    rec.width = s.GetWidth();
-    rec.height = s.GetHeight();
+    // A surface that failed to load keeps its old description: no size then.
+    rec.width = s.HasPicture() ? s.GetWidth() : 0;
+    rec.height = s.HasPicture() ? s.GetHeight() : 0;
     rec.red = rec.green = rec.blue = 0;
     return 1;
 }

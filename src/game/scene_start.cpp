@@ -32,10 +32,20 @@ void ClearLayer(LayerInfo& l) {
 
 }  // namespace
 
+void CGameMain::BindTextContext() {
+    TextDrawContext context;
+    context.font = m_pHost->Font();
+    context.script = Script();
+    context.pictures = PictureArchive();
+    context.host = m_pHost;
+    CTextLayer::SetContext(context);
+}
+
 int CGameMain::StartScript(const char* name) {
     CScript* script = Script();
     ScriptState* state = State();
     if (!script || !state) return 1;
+    BindTextContext();
     script->ResetCurrentState();
     if (!script->Load(state, name, 1)) {
         // Without a script the reading ends at once instead of waiting forever.
@@ -113,6 +123,7 @@ int CGameMain::RestoreScene(ScriptState* state) {
         Log("CGameMain::RestoreScene: the saved state does not hold together");
         return 0;
     }
+    BindTextContext();
     std::memcpy(&state->shownLayers, &state->layers, sizeof state->layers);
     for (CDirectDrawSurface* s : {&m_Composed, &m_Work1}) {
         s->Free();

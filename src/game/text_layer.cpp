@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/message_page.h"
+#include "game/scene_host.h"
 #include "game/script.h"
 #include "game/sjis.h"
 #include "graphics/alpha_mask.h"
@@ -40,6 +41,7 @@ Look CurrentLook() {
 // The already-read flag of the page, off during a scene replay.
 int PageRead() {
     if (!g_Context.script || g_Context.replay) return 0;
+    if (g_Context.host && g_Context.host->IsReplay()) return 0;
     return g_Context.script->GetSaveData().m_nPageRead ? 1 : 0;
 }
 

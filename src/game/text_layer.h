@@ -7,6 +7,7 @@
 class CArchive;
 class CFontDraw;
 class CScript;
+class CSceneHost;
 struct MessagePage;
 
 // What page drawing reads besides the page: the rasteriser, the settings and
@@ -17,6 +18,9 @@ struct TextDrawContext {
     CScript* script = nullptr;
     CArchive* pictures = nullptr;
     int replay = 0;
+    // When set, asked for the replay flag at each page (replays set it after
+    // the script has started).
+    CSceneHost* host = nullptr;
 };
 
 class CTextLayer {

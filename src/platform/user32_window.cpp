@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/screen.h"
 #include "platform/sdl_window.h"
 #include "platform/user32.h"
 #include "platform/user32_internal.h"
@@ -48,14 +49,11 @@ void PlaceSdlWindow(HWND hwnd) {
     SDL_SetWindowPosition(hwnd->sdl, hwnd->rect.left, hwnd->rect.top + caption);
 }
 
+// The screen as the presenter shows it: the game size in full screen, the
+// desktop otherwise, so the metrics follow what the layer draws.
 void DesktopSize(int* w, int* h) {
-    *w = 1024;
-    *h = 768;
-    SDL_DisplayMode mode;
-    if (QmEnsureSdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        *w = mode.w;
-        *h = mode.h;
-    }
+    QmEnsureSdlVideo();
+    ScreenGetScreenSize(w, h);
 }
 
 }  // namespace

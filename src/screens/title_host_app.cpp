@@ -71,3 +71,6 @@ void CAppTitleHost::StartGame(const char* pszScript, bool bLoaded) {
     AppSceneHost().SetTitleMenuText(nullptr);
 }
 int CAppTitleHost::PlayMovie(const char* pszPath, PauseLink* pWaiter) { return PlayMovieFile(pszPath, pWaiter); }
+void CAppTitleHost::PlaySe04c() { App()->PlaySe04c(); }
+void CAppTitleHost::PlaySe13a() { App()->PlaySe13a(); }
+void CAppTitleHost::StopSystemSe() { App()->StopSystemSe(); }

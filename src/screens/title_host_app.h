@@ -22,9 +22,9 @@ public:
     void SetMenuEnables(int nTitle, int nSave, int nLoad, int nOptions) override;
     void EnableLoadMenu(int nOn) override;
     void EnableOptionMenu(int nOn) override;
-    void PlaySe04c() override {}
-    void PlaySe13a() override {}
-    void StopSystemSe() override {}
+    void PlaySe04c() override;
+    void PlaySe13a() override;
+    void StopSystemSe() override;
     void RequestQuit() override;
     void SetReplayFlag(int nOn) override;
     void StartGame(const char* pszScript, bool bLoaded) override;

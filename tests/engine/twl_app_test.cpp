@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ TEST(TWLApp, InitOpensTheWindowWithItsReceiversInOrder) {
         EXPECT_EQ(list->GetAt(0), a.GetWindow());
         EXPECT_EQ(list->GetAt(1), &a);
         EXPECT_EQ(list->GetAt(list->GetCount() - 1), &g_Mouse);
+        EXPECT_EQ(list->GetAt(list->GetCount() - 2), a.GetSoundManager()) << "the sound device just before the mouse";
+        EXPECT_EQ(list->GetAt(list->GetCount() - 3), a.GetDraw()->GetSecondarySurface()) << "and after the picture";
+        EXPECT_TRUE(CSoundManager::IsReady());
         int w = 0, h = 0;
         a.GetScreenSize(&w, &h);
         EXPECT_EQ(w * 10000 + h, 800 * 10000 + 600);
@@ -86,6 +90,26 @@ TEST(TWLApp, InitOpensTheWindowWithItsReceiversInOrder) {
     ASSERT_FALSE(start.empty());
     EXPECT_EQ(start.back(), '\\');
     EXPECT_NE(start[start.size() - 2], '\\');
+}
+
+TEST(TWLApp, WithoutASoundDeviceTheGameRunsInSilence) {
+    const char* saved = getenv("SDL_AUDIODRIVER");
+    std::string keep = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    TestApp app;
+    bool ran = false, ready = true, listed = false;
+    app.body = [&](TestApp& a) {
+        ran = true;
+        ready = CSoundManager::IsReady();
+        CMsgReceiverList* list = a.GetWindow()->GetReceivers();
+        for (int i = 0; i < list->GetCount(); ++i) listed = listed || list->GetAt(i) == a.GetSoundManager();
+    };
+    InitApp(app);
+    if (saved) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(listed) << "still a receiver, so a later activation finds it";
 }
 
 TEST(TWLApp, PumpMessageNeverBlocksAndEndsOnQuit) {

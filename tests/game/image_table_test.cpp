@@ -6,10 +6,12 @@
 #include <string>
 
 #include "game/image_table.h"
+#include "scene_fixture.h"
 
 namespace {
 
 TEST(ImageTable, LowestFreeSlotAndReferenceCounts) {
+    SoftwareSurfaces software;
     CImageTable t;
     EXPECT_EQ(t.AllocColor(4, 4, 1, 2, 3), 0);
     EXPECT_EQ(t.AllocColor(4, 4, 1, 2, 3), 1);
@@ -20,7 +22,7 @@ TEST(ImageTable, LowestFreeSlotAndReferenceCounts) {
     EXPECT_EQ(t.Release(1), 0);
     EXPECT_EQ(t.GetEntry(1)->references, 0);
     EXPECT_EQ(t.GetEntry(1)->name[0], 0) << "a freed slot loses its name";
-    EXPECT_EQ(t.GetSurface(1)->GetWidth(), 0) << "and its picture";
+    EXPECT_FALSE(t.GetSurface(1)->HasPicture()) << "and its picture";
     EXPECT_EQ(t.AllocColor(8, 2, 9, 9, 9), 1) << "the lowest free slot is reused";
     EXPECT_EQ(t.GetEntry(1)->width, 8);
     EXPECT_EQ(t.GetSurface(1)->GetWidth(), 8);
@@ -47,7 +49,11 @@ TEST(ImageTable, FullTableAndSlotsOutsideTheTable) {
 }
 
 TEST(ImageTable, MissingPictureTakesTheSlotEmptyAndLongNamesAreRefused) {
+    SoftwareSurfaces software;
     CImageTable t;
+    // A slot that held a picture before keeps no trace of its old size.
+    ASSERT_EQ(t.CreateColorSlot(0, 1, 30, 20, 0, 0, 0), 1);
+    t.FreeSlot(0);
     EXPECT_EQ(t.AllocImage("no_such_picture.bmp", nullptr), 0);
     EXPECT_EQ(t.GetEntry(0)->references, 1);
     EXPECT_STREQ(t.GetEntry(0)->name, "no_such_picture.bmp");
@@ -58,6 +64,7 @@ TEST(ImageTable, MissingPictureTakesTheSlotEmptyAndLongNamesAreRefused) {
 }
 
 TEST(ImageTable, ColourSlotRecordsItsColourAndSize) {
+    SoftwareSurfaces software;
     CImageTable t;
     ASSERT_EQ(t.CreateColorSlot(7, 3, 800, 600, 10, 20, 30), 1);
     const ImageRecord* r = t.GetEntry(7);

@@ -6,6 +6,7 @@
 
 #include "game/game_main.h"
 #include "game/layer_order.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ protected:
         m_Scene.ComposeLayers(&m_Dest, &m_Table);
     }
 
+    SoftwareSurfaces m_Software;
     CGameMain m_Scene;
     SceneLayerTable m_Table;
     CDirectDrawSurface m_Dest;

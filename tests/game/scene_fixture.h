@@ -19,7 +19,16 @@
 #include "game/script.h"
 #include "game/script_state.h"
 #include "game/sound_channel_calls.h"
+#include "graphics/direct_draw_manager.h"
 #include "platform/user32.h"
+
+// Surfaces made during a test are software pictures (format 0), whatever
+// display an earlier test in the same program left behind.
+struct SoftwareSurfaces {
+    SoftwareSurfaces() : saved(g_DirectDrawManager.GetFormatCode()) { g_DirectDrawManager.SetFormatCode(0); }
+    ~SoftwareSurfaces() { g_DirectDrawManager.SetFormatCode(saved); }
+    uint32_t saved;
+};
 
 class RecordingChannels : public CSoundChannelCalls {
 public:
@@ -148,6 +157,7 @@ protected:
         m_Host.fadeWaiter = nullptr;
     }
 
+    SoftwareSurfaces m_Software;
     RecordingChannels m_Channels;
     TestHost m_Host;
     CScript m_Script;

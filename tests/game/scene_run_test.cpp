@@ -115,6 +115,29 @@ TEST_F(SceneRun, SkipStopsAtAnUnreadPageUnlessSetToSkipIt) {
     EXPECT_EQ(m_Scene.m_nSkipMode, 0) << "the page has not been read";
 }
 
+TEST_F(SceneRun, SkipRunsThroughReadPagesAndStopsAtTheFirstUnreadOne) {
+    std::string six;
+    for (int i = 1; i <= 6; ++i) six += "p" + std::to_string(i) + "\r\n<WAIT-KEY>\r\n";
+    six += "#\r\n";
+    m_Script.GetSaveData().BuildReadLog({"main.txt"}, {8});
+    // A first reading of pages 1 to 4 marks them read (three stored lines a page).
+    Settings().skipUnread = 1;
+    StartText(six);
+    m_Scene.m_nSkipMode = 1;
+    for (int i = 0; i < 40 && State()->lineIndex < 12; ++i) Frame();
+    ASSERT_EQ(State()->lineIndex, 12);
+    m_Scene.End();
+    Frame();  // the ended task leaves the list at the end of a pass
+    // The second time skip goes through them and stops at page 5, unread.
+    Settings().skipUnread = 0;
+    StartText(six);
+    KeyDown(VK_CONTROL);
+    Frames(20);
+    EXPECT_EQ(m_Scene.m_nSkipMode, 0);
+    EXPECT_TRUE(m_Host.tasks.Exists(&m_Scene));
+    EXPECT_EQ(State()->lineIndex, 15) << "the reading stopped at page 5";
+}
+
 TEST_F(SceneRun, AutoModeAdvancesAfterItsWait) {
     Settings().textSpeed = 0;
     Settings().autoWait1 = 1;  // (1 + 1) × 500 ms after the reveal

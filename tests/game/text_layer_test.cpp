@@ -10,6 +10,7 @@
 #include "game/script.h"
 #include "game/text_layer.h"
 #include "graphics/alpha_mask.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ protected:
         return Colour{0, 0, 0};
     }
 
+    SoftwareSurfaces m_Software;
     CScript m_Script;
     CFontDraw m_Font;
     StubGlyphs m_Glyphs;

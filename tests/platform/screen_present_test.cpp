@@ -3,6 +3,7 @@
 
 #include "platform/gdi.h"
 #include "platform/screen.h"
+#include "platform/user32.h"
 
 namespace {
 
@@ -41,11 +42,14 @@ TEST(Screen, DisplaySettingsSwitchFullScreen) {
     EXPECT_TRUE(ScreenIsFullScreen());
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
     EXPECT_EQ(800u, mode.dmPelsWidth);
+    EXPECT_EQ(800, GetSystemMetrics(SM_CXSCREEN)) << "the metrics follow the full-screen picture";
+    EXPECT_EQ(600, GetSystemMetrics(SM_CYSCREEN));
     ScreenSetMenuBarShown(true);
     EXPECT_TRUE(ScreenIsMenuBarShown());
     EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(nullptr, 0));
     EXPECT_FALSE(ScreenIsFullScreen());
     EXPECT_FALSE(ScreenIsMenuBarShown()) << "no bar over the picture in a window";
+    EXPECT_EQ(dw, GetSystemMetrics(SM_CXSCREEN)) << "back in a window the desktop is reported again";
     mode.dmPelsWidth = 640;
     mode.dmPelsHeight = 480;
     EXPECT_EQ(DISP_CHANGE_BADMODE, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));

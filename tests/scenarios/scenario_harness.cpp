@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -52,7 +55,35 @@ CapturedFrame ScenarioResult::Frame(const std::string& captureName) const {
     return f;
 }
 
-ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds) {
+RecordedAudio ScenarioResult::Audio() const {
+    RecordedAudio a;
+    std::string bytes = Slurp(gameDir / "audio.raw");
+    a.samples.resize(bytes.size() / 2);
+    std::memcpy(a.samples.data(), bytes.data(), a.samples.size() * 2);
+    return a;
+}
+
+RecordedAudio::Sound RecordedAudio::Analyse() const {
+    Sound r;
+    r.firstStereo = r.firstCentred = SIZE_MAX;
+    size_t order = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        int16_t left = samples[i], right = samples[i + 1];
+        if (left == 0 && right == 0) continue;
+        if (left != right) {
+            if (r.firstStereo == SIZE_MAX) r.firstStereo = order;
+            ++r.stereo;
+        } else {
+            if (r.firstCentred == SIZE_MAX) r.firstCentred = order;
+            ++r.centred;
+        }
+        ++order;
+    }
+    return r;
+}
+
+ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds,
+                            const ScenarioOptions& options) {
     ScenarioResult r;
     const fs::path source = QM_GAME_DIR;
     // one folder per scenario, replaced by its next run and kept for a look after a failure
@@ -70,7 +101,7 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         if (v.rfind("QM_SCENARIO", 0) == 0 || v.rfind("QM_LOCK_DIR=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
-            v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+            v.rfind("SDL_AUDIODRIVER=", 0) == 0 || v.rfind("SDL_DISKAUDIO", 0) == 0)
             continue;
         env.push_back(v);
     }
@@ -80,7 +111,13 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     // Runs in parallel each hold their own single-instance lock.
     env.push_back("QM_LOCK_DIR=" + r.gameDir.string());
     env.push_back("SDL_VIDEODRIVER=dummy");
-    env.push_back("SDL_AUDIODRIVER=dummy");
+    if (options.recordAudio) {
+        env.push_back("SDL_AUDIODRIVER=disk");
+        env.push_back("SDL_DISKAUDIOFILE=" + (r.gameDir / "audio.raw").string());
+        env.push_back("SDL_DISKAUDIODELAY=0");
+    } else {
+        env.push_back("SDL_AUDIODRIVER=dummy");
+    }
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -19,6 +19,30 @@ struct CapturedFrame {
     int CountBright(int x, int y, int w, int h, int level) const;
 };
 
+struct ScenarioOptions {
+    // Records the mixed sound output (SDL's disk driver, which follows the
+    // game's virtual clock) into audio.raw in the game directory.
+    bool recordAudio = false;
+};
+
+// The recorded output: 44100 Hz, two channels, 16-bit samples interleaved.
+struct RecordedAudio {
+    static constexpr int kRate = 44100;
+    std::vector<int16_t> samples;
+    double Seconds() const { return double(samples.size()) / 2 / kRate; }
+    // In virtual time the output mixes only the sound the game's clock has
+    // gone on by and pads the rest with silence, so the recording is the
+    // sound in order with every silent frame left out.
+    struct Sound {
+        size_t stereo = 0;      // frames whose two channels differ (panned music)
+        size_t centred = 0;     // frames with equal, non-zero channels (mono sounds)
+        size_t firstStereo = 0; // order, among the non-silent frames, of the first of each
+        size_t firstCentred = 0;
+    };
+    Sound Analyse() const;
+    static double Ms(size_t frames) { return frames * 1000.0 / kRate; }
+};
+
 struct ScenarioResult {
     bool started = false;  // the game ran the scenario (presented frames, or failed)
     bool timedOut = false;
@@ -30,8 +54,11 @@ struct ScenarioResult {
     CapturedFrame Frame(const std::string& captureName) const;
     bool HasFile(const std::string& relative) const { return std::filesystem::exists(gameDir / relative); }
     bool LogHas(const std::string& text) const { return log.find(text) != std::string::npos; }
+    // What the disk driver recorded (empty without ScenarioOptions::recordAudio).
+    RecordedAudio Audio() const;
 };
 
 // Runs the game in a fresh copy of the game directory (archives and movie are
 // linked, the writable folders empty) until it exits or the time is up.
-ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds = 120);
+ScenarioResult PlayScenario(const std::string& name, const std::string& steps, int timeoutSeconds = 120,
+                            const ScenarioOptions& options = {});

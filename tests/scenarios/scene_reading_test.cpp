@@ -21,9 +21,18 @@ const std::string kToFirstPage =
     "click 400 300\n"
     "wait 36\n";
 
+// Whether the game runs scenarios at all, asked once with a short run, so
+// that a game without the runner costs one short wait and not one per test.
+bool RunnerWorks() {
+    static const bool works = PlayScenario("scene_probe", "wait 1\nend\n", 10).started;
+    return works;
+}
+
 // The text area of the message window (text layer at 23, 416).
 int TextInk(const CapturedFrame& f) { return f.CountBright(23, 416, 740, 150, 200); }
 
+#define REQUIRE_RUNNER_FIRST()                                                             \
+    if (!RunnerWorks()) GTEST_SKIP() << "the game does not run scenarios yet"
 #define REQUIRE_PAGE(result, frame)                                                        \
     if (!(result).started) GTEST_SKIP() << "the game does not run scenarios yet";          \
     ASSERT_FALSE((result).timedOut) << (result).log;                                       \
@@ -31,6 +40,7 @@ int TextInk(const CapturedFrame& f) { return f.CountBright(23, 416, 740, 150, 20
     GTEST_SKIP() << "the game does not reach its first page yet"
 
 TEST(SceneScenario, FirstPageRevealsGlyphByGlyphAndAClickCompletesIt) {
+    REQUIRE_RUNNER_FIRST();
     ScenarioResult r = PlayScenario("scene_reveal", kToFirstPage +
                                                         "capture r1.png\n"
                                                         "wait 4\n"
@@ -66,6 +76,7 @@ TEST(SceneScenario, FirstPageRevealsGlyphByGlyphAndAClickCompletesIt) {
 }
 
 TEST(SceneScenario, ASpeakerLineShowsItsNamePlate) {
+    REQUIRE_RUNNER_FIRST();
     // Page 1 is narration; page 2 is spoken by "？？？", a name the plate
     // table knows; the plate sits at row 51 of the layout (20, 364, 192 x 32).
     ScenarioResult r = PlayScenario("scene_plate", kToFirstPage +
@@ -88,6 +99,7 @@ TEST(SceneScenario, ASpeakerLineShowsItsNamePlate) {
 }
 
 TEST(SceneScenario, RightClickHidesTheWindowsAndAClickBringsThemBack) {
+    REQUIRE_RUNNER_FIRST();
     ScenarioResult r = PlayScenario("scene_hide", kToFirstPage +
                                                       "click 400 300\n"
                                                       "wait 10\n"
@@ -108,6 +120,7 @@ TEST(SceneScenario, RightClickHidesTheWindowsAndAClickBringsThemBack) {
 }
 
 TEST(SceneScenario, CtrlHeldStopsAtAnUnreadPage) {
+    REQUIRE_RUNNER_FIRST();
     // Nothing is read yet in a fresh game: skip stops at the first unread
     // page unless the settings say otherwise, so holding Ctrl on the first
     // page leaves the page where it was.
@@ -128,6 +141,7 @@ TEST(SceneScenario, CtrlHeldStopsAtAnUnreadPage) {
 }
 
 TEST(SceneScenario, SpaceRunsAutoMode) {
+    REQUIRE_RUNNER_FIRST();
     ScenarioResult r = PlayScenario("scene_auto", kToFirstPage +
                                                       "click 400 300\n"
                                                       "wait 10\n"
