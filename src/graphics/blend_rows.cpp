@@ -154,9 +154,23 @@ inline __m128i Weights8(const uint8_t* a) {
 
 #if QM_WIDE
 // The 32-byte forms of MixPixelLanes, PixelWeights and KeepOrCopyGroups.
-QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w) {
+// The weights' changes that make a two-pixel group of alpha 255 take the
+// source (weights 256 and 0) and one of alpha 0 keep the destination
+// (0 and 256): -1 in the lanes of the source weight and of the destination
+// weight, respectively.
+struct GroupEnds32 {
+    __m256i copy, keep;
+};
+
+QM_WIDE_FN inline GroupEnds32 GroupEnds(__m256i w) {
+    // A group is one 64-bit lane of weights.
+    return {_mm256_cmpeq_epi64(w, _mm256_set1_epi16(255)), _mm256_cmpeq_epi64(w, _mm256_setzero_si256())};
+}
+
+QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w, GroupEnds32 ends) {
     const __m256i low = _mm256_set1_epi16(0x00FF);
-    __m256i wi = _mm256_xor_si256(w, low);
+    __m256i wi = _mm256_sub_epi16(_mm256_xor_si256(w, low), ends.keep);
+    w = _mm256_sub_epi16(w, ends.copy);
     __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, low), w),
                                   _mm256_mullo_epi16(_mm256_and_si256(d, low), wi));
     __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), w),
@@ -164,9 +178,18 @@ QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w) {
     return _mm256_or_si256(_mm256_srli_epi16(tl, 8), _mm256_andnot_si256(low, th));
 }
 
+QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w) {
+    return MixPixelLanes32(s, d, w, GroupEnds32{_mm256_setzero_si256(), _mm256_setzero_si256()});
+}
+
+// Eight alpha or mask bytes of 8888 pixels as the weights of
+// MixPixelLanes32: each byte spread over its pixel's two 16-bit lanes.
 QM_WIDE_FN inline __m256i PixelWeights32(const uint8_t* a) {
-    __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
-    return _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    int64_t a8;
+    std::memcpy(&a8, a, 8);
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,  //
+                                            4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(_mm256_set1_epi64x(a8), spread);
 }
 
 QM_WIDE_FN inline __m256i Load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -186,14 +209,7 @@ QM_WIDE_FN int AlphaGroupWide(uint8_t* d, const uint8_t* s, const uint8_t* a, in
             continue;
         }
         __m256i w = PixelWeights32(a + x), dv = Load32(dp);
-        __m256i r = MixPixelLanes32(sv, dv, w);
-        if (HasUniformGroup(a8)) {
-            __m256i c = _mm256_cmpeq_epi32(w, _mm256_set1_epi32(0x00FF00FF));
-            __m256i k = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
-            c = _mm256_and_si256(c, _mm256_shuffle_epi32(c, _MM_SHUFFLE(2, 3, 0, 1)));
-            k = _mm256_and_si256(k, _mm256_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
-            r = _mm256_blendv_epi8(_mm256_blendv_epi8(r, sv, c), dv, k);
-        }
+        __m256i r = MixPixelLanes32(sv, dv, w, GroupEnds(w));
         Store32(dp, r);
     }
     return x;
