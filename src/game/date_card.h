@@ -26,6 +26,10 @@ public:
     virtual int IsDateSkip() = 0;
     // The scene's skip mode.
     virtual int IsSkipMode() = 0;
+    // The message window's colour and transparency settings (low bytes).
+    virtual void GetWindowTint(BYTE* alpha, BYTE* r, BYTE* g, BYTE* b) { *alpha = *r = *g = *b = 0; }
+    // A story variable.
+    virtual void SetVariable(const char* name, int32_t value) {}
 };
 
 // The weekday's name (0 Sunday to 6 Saturday), null for any other number.

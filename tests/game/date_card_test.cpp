@@ -1,4 +1,5 @@
 #include "game/date_card.h"
+#include "game/date_select.h"
 
 #include <string>
 
@@ -26,6 +27,10 @@ public:
     CFontDraw* Font() override { return font; }
     int IsDateSkip() override { return dateSkip; }
     int IsSkipMode() override { return skipMode; }
+    void SetVariable(const char* name, int32_t value) override {
+        variable = name;
+        value_ = value;
+    }
 
     CDirectDrawSurface* screen = nullptr;
     CFontDraw* font = nullptr;
@@ -33,6 +38,8 @@ public:
     std::vector<DWORD> fadeMs;
     int dateSkip = 0;
     int skipMode = 0;
+    std::string variable;
+    int32_t value_ = -100;
 };
 
 class DateCardTest : public EffectFixture {
@@ -235,6 +242,155 @@ TEST_F(DateCardTest, AHugeDateStillFitsItsText) {
     std::string drawn;
     for (const auto& call : m_Glyphs.calls) drawn += call.ch;
     EXPECT_EQ(std::string(SJ("-2147483648月2147483647日日曜日")), drawn);
+}
+
+// --- the date selection --------------------------------------------------------
+
+class DateSelectTest : public DateCardTest {
+protected:
+    void SetUp() override {
+        DateCardTest::SetUp();
+        for (CDirectDrawSurface& p : m_Select.m_aSurface) p.Create(800, 600, 2048);
+    }
+    void Start() {
+        m_Tasks.AddTask(&m_Select, 0x80000000u);
+        m_Receivers.Add(&m_Select, 0);
+        m_Select.GetPauseLink()->SetPause(0);
+        m_Select.GetPauseLink()->SetWaiter(&m_Scene);
+        m_Scene.SetPause(1);
+        m_Scene.SetResume(0);
+    }
+    bool Running() { return m_Tasks.Exists(&m_Select); }
+    void RunUntil(int state, int limit = 300) {
+        for (int i = 0; i < limit && Running() && m_Select.m_nState != state; ++i) FrameAfter(10);
+    }
+    void Mouse(UINT msg, int x, int y) {
+        for (int i = 0; i < m_Receivers.GetCount(); ++i) {
+            CMsgReceiver* p = m_Receivers.GetAt(i);
+            if (p->m_bRemoved || p->m_bPaused) continue;
+            if (p->WndProc(nullptr, msg, 0, MAKELPARAM(x, y)) != 0) break;
+        }
+    }
+
+    CDateSelect m_Select{&m_Host};
+};
+
+TEST_F(DateSelectTest, HitTestFindsEnabledEntriesAndTheButtonByTheirBands) {
+    for (int i = 0; i < CDateSelect::kEntries; ++i) m_Select.m_anEntryEnabled[i] = 1;
+    m_Select.m_nButtonEnabled = 1;
+    struct Case {
+        int x, y, hit;
+    };
+    const Case kCases[] = {
+        {500, 162, 1},  {500, 174, 1}, {500, 175, 0}, {500, 177, 2},  {500, 223, 3},
+        {500, 224, 0},  {500, 225, 4}, {500, 240, 0}, {500, 241, 5},  {500, 272, 0},
+        {500, 335, 10}, {500, 336, 0}, {474, 170, 0}, {475, 170, 1},  {563, 170, 1},
+        {564, 170, 0},  {439, 373, 12}, {567, 407, 12}, {438, 380, 0}, {500, 372, 0},
+        {500, 408, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(c.hit, m_Select.HitTest(c.x, c.y));
+    }
+    m_Select.m_anEntryEnabled[0] = 0;
+    m_Select.m_nButtonEnabled = 0;
+    EXPECT_EQ(0, m_Select.HitTest(500, 170));
+    EXPECT_EQ(0, m_Select.HitTest(500, 380));
+}
+
+TEST_F(DateSelectTest, AChosenEntryFadesBackAndSetsItsSelection) {
+    const int kValues[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11};
+    for (int chosen = 1; chosen <= 12; ++chosen) EXPECT_EQ(kValues[chosen - 1], CDateSelect::SelectionValue(chosen));
+    EXPECT_EQ(-1, CDateSelect::SelectionValue(0));
+
+    m_Select.m_anEntryEnabled[2] = 1;
+    Start();
+    RunUntil(4);
+    ASSERT_EQ(4, m_Select.m_nState);
+    // A release over nothing is taken and changes nothing.
+    Mouse(WM_MOUSEMOVE, 10, 10);
+    Mouse(WM_LBUTTONUP, 10, 10);
+    FrameAfter(10);
+    EXPECT_EQ(4, m_Select.m_nState);
+    Mouse(WM_MOUSEMOVE, 500, 215);
+    Mouse(WM_LBUTTONDOWN, 500, 215);
+    Mouse(WM_LBUTTONUP, 500, 215);
+    // Once chosen, the mouse no longer moves the choice.
+    Mouse(WM_MOUSEMOVE, 10, 10);
+    EXPECT_EQ(3, m_Select.m_nChosen);
+    for (int i = 0; i < 300 && Running(); ++i) FrameAfter(10);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ("SEL_PID", m_Host.variable);
+    EXPECT_EQ(3, m_Host.value_);
+    EXPECT_EQ(1, m_Scene.IsResume());
+    EXPECT_EQ((std::vector<DWORD>{500, 500}), m_Host.fadeMs);
+}
+
+TEST_F(DateSelectTest, TheBlinkEndsAfterFourBeatsOrAtAClick) {
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "time");
+        m_Select.m_nState = 1;
+        m_Select.m_nBlinkMode = 1;
+        m_Select.m_nChosen = 0;
+        m_Host.variable.clear();
+        Start();
+        RunUntil(3);
+        ASSERT_EQ(3, m_Select.m_nState);
+        // Past the fade in.
+        FrameAfter(600);
+        FrameAfter(10);
+        if (click) {
+            Mouse(WM_LBUTTONUP, 10, 10);
+            FrameAfter(10);
+            EXPECT_EQ(6, m_Select.m_nState);
+        } else {
+            for (int i = 0; i < 2; ++i) FrameAfter(300);
+            EXPECT_EQ(3, m_Select.m_nState);
+            for (int i = 0; i < 3; ++i) FrameAfter(300);
+            EXPECT_NE(3, m_Select.m_nState);
+        }
+        for (int i = 0; i < 50 && Running(); ++i) FrameAfter(10);
+        EXPECT_FALSE(Running());
+        // Nothing was chosen: the variable is left alone.
+        EXPECT_EQ("", m_Host.variable);
+        m_Tasks.RemoveKilled();
+        m_Receivers.Purge();
+        for (CDirectDrawSurface& p : m_Select.m_aSurface) p.Create(800, 600, 2048);
+    }
+}
+
+// Each value has a four-byte text: a value wider than "%3d" keeps its first
+// three characters instead of running into the next text.
+TEST_F(DateSelectTest, ValuesAreDrawnThreeCharactersEachAndGainsOnlyOnOddBeats) {
+    struct Case {
+        const char* name;
+        int blink, count, value, previous;
+        const char* drawn;
+    };
+    const Case kCases[] = {
+        {"plain", 0, 0, 42, 0, " 42"},
+        {"wide value", 0, 0, 123456, 0, "123"},
+        {"negative", 0, 0, -5000, 0, "-50"},
+        {"gain on an odd beat", 1, 1, 50, 45, "  5"},
+        {"nothing on an even beat", 1, 2, 50, 45, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_Select.m_nBlinkCount = c.count;
+        for (int i = 0; i < CDateSelect::kValues; ++i) {
+            m_Select.m_anValue[i] = i == 0 ? c.value : 0;
+            m_Select.m_anPrevious[i] = i == 0 ? c.previous : 0;
+        }
+        m_Glyphs.calls.clear();
+        auto target = Flat(0, 0, 0);
+        m_Select.DrawPanel(target.get(), c.blink);
+        std::string drawn;
+        // Values 2 to 7 come first, then value 1 last.
+        const size_t others = c.blink && c.count % 2 == 0 ? 0 : 6 * 3;
+        ASSERT_EQ(others + std::string(c.drawn).size(), m_Glyphs.calls.size());
+        for (size_t i = others; i < m_Glyphs.calls.size(); ++i) drawn += m_Glyphs.calls[i].ch;
+        EXPECT_EQ(std::string(c.drawn), drawn);
+    }
 }
 
 }  // namespace
