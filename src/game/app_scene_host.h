@@ -39,6 +39,8 @@ public:
     void TitleOpen() override;
     void TitleReopen() override;
     void TitleLoadBackground() override;
+    // The date card (entry 38; app_scene_host_date.cpp).
+    int OpenDateCard(int month, int day, int weekday, int white, PauseLink* waiter) override;
     // The interface sounds on the application's channel 4 (app_scene_host_sound.cpp).
     void PlaySe04b() override;
     void PlaySe04c() override;
@@ -61,3 +63,7 @@ public:
 CAppSceneHost& AppSceneHost();
 // What the backlog screen asks of the running game.
 CHistoryHost* AppHistoryHost();
+
+// What the date screens use of the running game.
+class CDateHost;
+CDateHost& AppDateHost();
