@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/scene_host.h"
+#include "game/select.h"
 
 class CAppSceneHost : public CSceneHost {
 public:
@@ -41,10 +42,22 @@ public:
     void PlaySe04c() override;
     void PlaySe12b() override;
     void PlaySe13a() override;
+    // The choices (app_scene_host_choices.cpp).
+    void ShowChoices(ScriptState* state) override;
+    void ShowSelectMasks(ScriptState* state) override;
+    void LoadSelectMask(const char* name) override;
+    int GetChoiceRect(int index, RECT* rect) override;
+    int HitTestChoiceRect(int x, int y, RECT* rect) override;
+    int HitTestMask(int x, int y) override;
+    int JumpToChoice(ScriptState* state, const char* script, const char* label, int call) override;
+    void ResetSelection() override;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;
     CLayoutTable* m_pLayout = nullptr;
+    CSelect m_Select;
+    // Reserved selection fields, reset when a game is loaded.
+    int32_t m_anSelectionReserved[4] = {0, -1, -1, -1};
 };
 
 // The one host of the running game.
