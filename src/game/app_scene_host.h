@@ -56,8 +56,6 @@ public:
     CFontDraw* m_pFont = nullptr;
     CLayoutTable* m_pLayout = nullptr;
     CSelect m_Select;
-    // Reserved selection fields, reset when a game is loaded.
-    int32_t m_anSelectionReserved[4] = {0, -1, -1, -1};
 };
 
 // The one host of the running game.

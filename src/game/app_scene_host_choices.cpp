@@ -1,14 +1,49 @@
 // The choices of the running game: the host's one choice set, shown, hit-tested
-// and answered for the scene.
+// and answered for the scene, and the pointer's glide onto the first choice.
 #include <cstring>
 
 #include "game/app_scene_host.h"
+#include "game/game_app.h"
+#include "game/game_main.h"
+#include "game/layer_order.h"
 #include "game/script.h"
 #include "game/script_state.h"
+#include "game/system_settings.h"
+#include "platform/user32.h"
+
+namespace {
+
+CGameMain* Scene() {
+    CGameApp* app = GetGameApp();
+    return app ? app->GetGameMain() : nullptr;
+}
+
+}  // namespace
 
 void CAppSceneHost::ShowChoices(ScriptState* state) {
     if (!state || !m_pScript) return;
-    ShowChoiceList(m_Select, *m_pScript, state);
+    if (ShowChoiceList(m_Select, *m_pScript, state) < 1) return;
+    CGameMain* scene = Scene();
+    if (!scene || m_pScript->GetSaveData().GetSettings().cursorToChoices == 0) return;
+    RECT choice{};
+    int n = 0;
+    while (n < CSelect::kChoices && m_Select.GetChoiceRect(n, &choice) != 0) ++n;
+    if (n == CSelect::kChoices) return;  // every choice is shown only: nowhere to go
+    RECT window{};
+    HWND hwnd = MainWindow();
+    if (!hwnd || !GetWindowRect(hwnd, &window)) return;
+    POINT start{};
+    GetCursorPos(&start);
+    const int w = state->currentWindow >= 0 && state->currentWindow < ScriptState::kWindows ? state->currentWindow : 0;
+    const LayerInfo& text = state->windowLayers[kWindowLayerText + w];
+    const ChoiceGlide g = MakeChoiceGlide(choice, text.x, text.y, window, GetSystemMetrics(SM_CYMENU), start.x, start.y);
+    scene->m_dGlideX = g.targetX;
+    scene->m_dGlideY = g.targetY;
+    scene->m_dGlideStepX = g.stepX;
+    scene->m_dGlideStepY = g.stepY;
+    scene->m_dGlideMs = g.ms;
+    scene->m_dwGlideStart = Now();
+    scene->m_nGlide = 1;
 }
 
 void CAppSceneHost::ShowSelectMasks(ScriptState* state) {
@@ -30,5 +65,5 @@ int CAppSceneHost::JumpToChoice(ScriptState* state, const char* script, const ch
 
 void CAppSceneHost::ResetSelection() {
     static constexpr int32_t kReset[4] = {0, -1, -1, -1};
-    std::memcpy(m_anSelectionReserved, kReset, sizeof kReset);
+    if (CGameMain* scene = Scene()) std::memcpy(scene->m_anSelection, kReset, sizeof kReset);
 }
