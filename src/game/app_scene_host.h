@@ -6,7 +6,6 @@
 #pragma once
 
 #include "game/scene_host.h"
-#include "game/select.h"
 
 class CAppSceneHost : public CSceneHost {
 public:
@@ -55,7 +54,6 @@ public:
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;
     CLayoutTable* m_pLayout = nullptr;
-    CSelect m_Select;
 };
 
 // The one host of the running game.

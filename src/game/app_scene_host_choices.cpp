@@ -8,10 +8,19 @@
 #include "game/layer_order.h"
 #include "game/script.h"
 #include "game/script_state.h"
+#include "game/select.h"
 #include "game/system_settings.h"
 #include "platform/user32.h"
 
 namespace {
+
+// The one choice set. It is never destroyed: its mask picture is a display
+// surface, and the display's own records are gone by the time static objects
+// are destroyed at exit.
+CSelect& Choices() {
+    static CSelect* select = new CSelect;
+    return *select;
+}
 
 CGameMain* Scene() {
     CGameApp* app = GetGameApp();
@@ -22,12 +31,12 @@ CGameMain* Scene() {
 
 void CAppSceneHost::ShowChoices(ScriptState* state) {
     if (!state || !m_pScript) return;
-    if (ShowChoiceList(m_Select, *m_pScript, state) < 1) return;
+    if (ShowChoiceList(Choices(), *m_pScript, state) < 1) return;
     CGameMain* scene = Scene();
     if (!scene || m_pScript->GetSaveData().GetSettings().cursorToChoices == 0) return;
     RECT choice{};
     int n = 0;
-    while (n < CSelect::kChoices && m_Select.GetChoiceRect(n, &choice) != 0) ++n;
+    while (n < CSelect::kChoices && Choices().GetChoiceRect(n, &choice) != 0) ++n;
     if (n == CSelect::kChoices) return;  // every choice is shown only: nowhere to go
     RECT window{};
     HWND hwnd = MainWindow();
@@ -47,16 +56,16 @@ void CAppSceneHost::ShowChoices(ScriptState* state) {
 }
 
 void CAppSceneHost::ShowSelectMasks(ScriptState* state) {
-    if (state) ShowMaskChoices(m_Select, state);
+    if (state) ShowMaskChoices(Choices(), state);
 }
 
-void CAppSceneHost::LoadSelectMask(const char* name) { m_Select.LoadMask(name, PictureArchive()); }
+void CAppSceneHost::LoadSelectMask(const char* name) { Choices().LoadMask(name, PictureArchive()); }
 
-int CAppSceneHost::GetChoiceRect(int index, RECT* rect) { return m_Select.GetChoiceRect(index, rect) == 0 ? 1 : 0; }
+int CAppSceneHost::GetChoiceRect(int index, RECT* rect) { return Choices().GetChoiceRect(index, rect) == 0 ? 1 : 0; }
 
-int CAppSceneHost::HitTestChoiceRect(int x, int y, RECT* rect) { return m_Select.HitTestRect(x, y, rect); }
+int CAppSceneHost::HitTestChoiceRect(int x, int y, RECT* rect) { return Choices().HitTestRect(x, y, rect); }
 
-int CAppSceneHost::HitTestMask(int x, int y) { return m_Select.HitTestMask(x, y); }
+int CAppSceneHost::HitTestMask(int x, int y) { return Choices().HitTestMask(x, y); }
 
 int CAppSceneHost::JumpToChoice(ScriptState* state, const char* script, const char* label, int call) {
     if (!state || !m_pScript) return 0;

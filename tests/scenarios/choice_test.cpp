@@ -59,4 +59,40 @@ TEST(ChoiceScenario, EachChoiceLeadsToItsOwnPage) {
     EXPECT_EQ(first.exitCode, 0) << first.output;
 }
 
+// After the first choice's "straight to the post office": two pages more,
+// the seven of the next chapter and four of the last lead to the map.
+std::string ToMap() {
+    std::string s = ToFirstChoice() + "move 80 436\nwait 5\ndown 80 436\nwait 3\nup 80 436\nwait 150\n";
+    for (int i = 0; i < 13; ++i) s += kPress + "wait 150\n";
+    return s + "capture map.png\n";
+}
+
+// The map's coloured regions: the hill (red key), the forest (green) and the beach (blue).
+std::string PickOnMap(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "move " + at + "\nwait 5\ndown " + at + "\nwait 3\nup " + at + "\nwait 200\ncapture after.png\nend\n";
+}
+
+// Left out while a click on a shown mask selection never reaches the mask's
+// hit test in the scene's update (the map is loaded and its colours are set,
+// but the click changes nothing).
+TEST(ChoiceScenario, DISABLED_ARegionOfTheMapLeadsToItsOwnPage) {
+    ScenarioResult hill = PlayScenario("choice_hill", ToMap() + PickOnMap(220, 270), 180);
+    if (!hill.started) GTEST_SKIP() << "the game does not run scenarios yet";
+    ASSERT_FALSE(hill.timedOut) << hill.log;
+    CapturedFrame map = hill.Frame("map.png");
+    if (!map.Valid() || !map.Near(100, 40, 0xEADCB8, 24)) GTEST_SKIP() << "the game does not reach the map yet";
+    ScenarioResult forest = PlayScenario("choice_forest", ToMap() + PickOnMap(540, 220), 180);
+    ScenarioResult none = PlayScenario("choice_no_region", ToMap() + PickOnMap(60, 560), 180);
+    ASSERT_FALSE(forest.timedOut || none.timedOut);
+    CapturedFrame a = hill.Frame("after.png"), b = forest.Frame("after.png"), c = none.Frame("after.png");
+    ASSERT_TRUE(a.Valid() && b.Valid() && c.Valid());
+    // Above the window: the picture the pick leads to replaces the map.
+    EXPECT_GT(Differing(map, a, 0, 0, 800, 400), 500) << "the hill was taken";
+    EXPECT_GT(Differing(map, b, 0, 0, 800, 400), 500) << "the forest was taken";
+    EXPECT_GT(Differing(a, b, 0, 0, 800, 600), 500) << "the two regions lead apart";
+    // Outside every region the map stays.
+    EXPECT_EQ(Differing(map, c, 0, 0, 800, 400), 0);
+}
+
 }  // namespace
