@@ -36,6 +36,8 @@ public:
     void TitleOpen() override;
     void TitleReopen() override;
     void TitleLoadBackground() override;
+    // The date card (entry 38; app_scene_host_date.cpp).
+    int OpenDateCard(int month, int day, int weekday, int white, PauseLink* waiter) override;
     // The interface sounds on the application's channel 4 (app_scene_host_sound.cpp).
     void PlaySe04b() override;
     void PlaySe04c() override;
@@ -58,3 +60,7 @@ public:
 
 // The one host of the running game.
 CAppSceneHost& AppSceneHost();
+
+// What the date screens use of the running game.
+class CDateHost;
+CDateHost& AppDateHost();

@@ -21,6 +21,8 @@
 #include "platform/kernel32.h"
 #include "game/effect_commands.h"
 #include "game/time_wait.h"
+#include "game/date_card.h"
+#include "game/date_select.h"
 #include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
 #include "screens/title.h"
@@ -91,6 +93,8 @@ CGameApp::CGameApp() {
     //   50, 51, 52 the gallery, replay and music screens, the extras
     //   catalogue, 53 the extras screen;
     m_pTimeWait = new CTimeWait;                // 33
+    m_pDateSelect = new CDateSelect(&AppDateHost());  // 37
+    m_pDateCard = new CDateCard(&AppDateHost());  // 38
     m_pLayoutTable = new CLayoutTable;          // 39
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
@@ -134,6 +138,10 @@ CGameApp::~CGameApp() {
     delete m_pVoiceArchive;
     delete m_pSeArchive;
     delete m_pTimeWait;
+    delete m_pDateSelect;
+    m_pDateSelect = nullptr;
+    delete m_pDateCard;
+    m_pDateCard = nullptr;
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pTitle;

@@ -109,6 +109,7 @@ public:
     CEffect* GetEffect(int entry) const { return entry >= 5 && entry <= 25 ? m_apEffect[entry - 5] : nullptr; }
     CFadeCross* GetFadeCross(int entry) const;
     CTimeWait* GetTimeWait() const { return m_pTimeWait; }
+    CDateCard* GetDateCard() const { return m_pDateCard; }
     CTitle* GetTitle() const { return m_pTitle; }
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
