@@ -14,6 +14,7 @@ const std::string kToNewGame =
     "click 400 300\n"
     "wait 45\n"
     "click 660 320\n"
+    "wait 63\n"  // the date card that opens the story
     "wait 150\n";
 // A click away from the window's text, as a hand does it (down, a few frames, up).
 const std::string kPress = "down 400 300\nwait 3\nup 400 300\n";
