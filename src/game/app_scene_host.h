@@ -41,6 +41,10 @@ public:
     void PlaySe04c() override;
     void PlaySe12b() override;
     void PlaySe13a() override;
+    // The save and load screen (app_scene_host_saveload.cpp).
+    int OpenSaveLoad(int mode, PauseLink* waiter) override;
+    CDirectDrawSurface* SaveLoadBackground() override;
+    int IsSaveLoadRunning() override;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;
@@ -49,3 +53,7 @@ public:
 
 // The one host of the running game.
 CAppSceneHost& AppSceneHost();
+
+// The save and load screen's host in the running game.
+class CSaveLoadHost;
+CSaveLoadHost* AppSaveLoadHost();

@@ -110,6 +110,7 @@ public:
     CFadeCross* GetFadeCross(int entry) const;
     CTimeWait* GetTimeWait() const { return m_pTimeWait; }
     CTitle* GetTitle() const { return m_pTitle; }
+    CSaveLoad* GetSaveLoad() const { return m_pSaveLoad; }
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
     }
