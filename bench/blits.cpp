@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/blend_rows.h"
 #include "graphics/blend_tables.h"
 #include "graphics/direct_draw_surface.h"
 #include "graphics/mmx.h"
@@ -110,6 +111,14 @@ void AlphaBlendAllMixed(benchmark::State& state) {
     Report(state, f);
 }
 
+// The same with the 16-byte loops, as on processors without AVX2.
+void AlphaBlendAllMixed16ByteLoops(benchmark::State& state) {
+    bool saved = blend_rows::g_bWideVectors;
+    blend_rows::g_bWideVectors = false;
+    AlphaBlendAllMixed(state);
+    blend_rows::g_bWideVectors = saved;
+}
+
 void CrossFade(benchmark::State& state) {
     Frame f(static_cast<uint32_t>(state.range(0)));
     g_bMMX = static_cast<uint32_t>(state.range(1));
@@ -138,5 +147,6 @@ BENCHMARK(Copy)->Arg(8888)->Arg(565)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ColourKey)->Arg(8888)->Arg(565)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AlphaBlend)->Args({8888, 1})->Args({8888, 0})->Args({565, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(AlphaBlendAllMixed)->Args({8888, 1})->Args({565, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(AlphaBlendAllMixed16ByteLoops)->Args({8888, 1})->Args({565, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrossFade)->Args({8888, 1})->Args({8888, 0})->Args({565, 1})->Args({565, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(MaskBlend)->Args({8888, 1})->Args({8888, 0})->Args({565, 1})->Unit(benchmark::kMicrosecond);

@@ -211,7 +211,8 @@ private:
     void Log(const char* format, ...);
     void RenderPage(CDirectDrawSurface* target, ScriptState* state, int window, int readFlag);
     void BuildChoiceBacklog(ScriptState* state);
-    // Page drawing takes the host's rasteriser, script object and pictures.
+    // Page drawing takes the host's rasteriser, script object and pictures;
+    // the script object takes the scene's end request and skip mode.
     void BindTextContext();
 
     // Dispatcher rows.

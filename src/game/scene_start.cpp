@@ -39,6 +39,8 @@ void CGameMain::BindTextContext() {
     context.pictures = PictureArchive();
     context.host = m_pHost;
     CTextLayer::SetContext(context);
+    // The reader's "#" line and its skip-mode tests reach this scene.
+    if (CScript* script = Script()) script->SetSceneFlags(&m_nEndRequest, &m_nSkipMode);
 }
 
 int CGameMain::StartScript(const char* name) {

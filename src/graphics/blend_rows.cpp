@@ -8,9 +8,22 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define QM_SSE2 1
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The 8888 group loops also have 32-byte forms, compiled for AVX2 on
+// their own and chosen at run time; the rest of the program stays SSE2.
+#include <immintrin.h>
+#define QM_WIDE 1
+#define QM_WIDE_FN __attribute__((target("avx2")))
+#endif
 #endif
 
 namespace blend_rows {
+
+#if QM_WIDE
+bool g_bWideVectors = __builtin_cpu_supports("avx2");
+#else
+bool g_bWideVectors = false;
+#endif
 
 namespace {
 
@@ -60,23 +73,57 @@ inline __m128i MixLanes(__m128i x, __m128i wx, __m128i y, __m128i wy) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), 8);
 }
 
-// 16 bytes of (s*a + d*(255 - a)) >> 8, computed as d*255 + a*(s - d):
-// the result lies in 0..65025, so 16-bit wrapping arithmetic is exact.
-inline __m128i MixHalf(__m128i s, __m128i d, __m128i a) {
-    __m128i t = _mm_sub_epi16(_mm_slli_epi16(d, 8), d);
-    t = _mm_add_epi16(t, _mm_mullo_epi16(a, _mm_sub_epi16(s, d)));
-    return _mm_srli_epi16(t, 8);
-}
-
-inline __m128i MixBytes(__m128i s, __m128i d, __m128i a) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = MixHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
-    __m128i hi = MixHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
-    return _mm_packus_epi16(lo, hi);
-}
-
 inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// The group rule on 16 bytes whose 16-bit lanes each carry the weight of
+// their two bytes: (s*w + d*(255 - w)) >> 8. The low and high bytes of each
+// lane are worked on in place (masked and shifted, never unpacked); the sum
+// is at most 255*255, so it fits its lane, and the result (at most 254)
+// needs no saturation to go back into its byte.
+inline __m128i MixPixelLanes(__m128i s, __m128i d, __m128i w) {
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    __m128i wi = _mm_xor_si128(w, low);  // 255 - w
+    __m128i tl = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), w), _mm_mullo_epi16(_mm_and_si128(d, low), wi));
+    __m128i th = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), w), _mm_mullo_epi16(_mm_srli_epi16(d, 8), wi));
+    return _mm_or_si128(_mm_srli_epi16(tl, 8), _mm_andnot_si128(low, th));
+}
+
+// Eight alpha or mask bytes of 8888 pixels as the weights of MixPixelLanes:
+// pixels 0-3 in w0, 4-7 in w1.
+inline void PixelWeights(const uint8_t* a, __m128i& w0, __m128i& w1) {
+    __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)), _mm_setzero_si128());
+    w0 = _mm_unpacklo_epi16(a16, a16);
+    w1 = _mm_unpackhi_epi16(a16, a16);
+}
+
+inline __m128i PixelWeights4(const uint8_t* a) {
+    uint32_t a4;
+    std::memcpy(&a4, a, 4);
+    __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a4)), _mm_setzero_si128());
+    return _mm_unpacklo_epi16(a16, a16);
+}
+
+// Any of the four two-pixel groups of eight alpha bytes all 0 or all 255.
+// A false alarm only costs the selection below, never a wrong pixel.
+inline bool HasUniformGroup(uint64_t a8) {
+    constexpr uint64_t kOnes = 0x0001000100010001u, kHigh = 0x8000800080008000u;
+    uint64_t inv = ~a8;
+    return (((a8 - kOnes) & ~a8) | ((inv - kOnes) & ~inv)) & kHigh;
+}
+
+// Four 8888 pixels (two groups) with the weights of MixPixelLanes: a group
+// whose alpha is all 255 takes the source, all 0 keeps the destination.
+inline __m128i KeepOrCopyGroups(__m128i w, __m128i s, __m128i d, __m128i mixed) {
+    __m128i c = _mm_cmpeq_epi32(w, _mm_set1_epi32(0x00FF00FF));
+    __m128i k = _mm_cmpeq_epi32(w, _mm_setzero_si128());
+    c = _mm_and_si128(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 3, 0, 1)));
+    k = _mm_and_si128(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
+    return Select(k, d, Select(c, s, mixed));
 }
 
 // Eight 16-bit pixels: each field (x*wx + y*wy) >> 8 with per-pixel
@@ -105,6 +152,143 @@ inline __m128i Weights8(const uint8_t* a) {
 
 #endif
 
+#if QM_WIDE
+// The 32-byte forms of MixPixelLanes, PixelWeights and KeepOrCopyGroups.
+// The weights' changes that make a two-pixel group of alpha 255 take the
+// source (weights 256 and 0) and one of alpha 0 keep the destination
+// (0 and 256): -1 in the lanes of the source weight and of the destination
+// weight, respectively.
+struct GroupEnds32 {
+    __m256i copy, keep;
+};
+
+QM_WIDE_FN inline GroupEnds32 GroupEnds(__m256i w) {
+    // A group is one 64-bit lane of weights.
+    return {_mm256_cmpeq_epi64(w, _mm256_set1_epi16(255)), _mm256_cmpeq_epi64(w, _mm256_setzero_si256())};
+}
+
+QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w, GroupEnds32 ends) {
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    __m256i wi = _mm256_sub_epi16(_mm256_xor_si256(w, low), ends.keep);
+    w = _mm256_sub_epi16(w, ends.copy);
+    __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, low), w),
+                                  _mm256_mullo_epi16(_mm256_and_si256(d, low), wi));
+    __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), w),
+                                  _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), wi));
+    return _mm256_or_si256(_mm256_srli_epi16(tl, 8), _mm256_andnot_si256(low, th));
+}
+
+QM_WIDE_FN inline __m256i MixPixelLanes32(__m256i s, __m256i d, __m256i w) {
+    return MixPixelLanes32(s, d, w, GroupEnds32{_mm256_setzero_si256(), _mm256_setzero_si256()});
+}
+
+// Eight alpha or mask bytes of 8888 pixels as the weights of
+// MixPixelLanes32: each byte spread over its pixel's two 16-bit lanes.
+QM_WIDE_FN inline __m256i PixelWeights32(const uint8_t* a) {
+    int64_t a8;
+    std::memcpy(&a8, a, 8);
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,  //
+                                            4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(_mm256_set1_epi64x(a8), spread);
+}
+
+QM_WIDE_FN inline __m256i Load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+QM_WIDE_FN inline void Store32(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Eight pixels per step; returns how many pixels were done (a multiple of 8).
+QM_WIDE_FN int AlphaGroupWide(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels) {
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        uint64_t a8;
+        std::memcpy(&a8, a + x, 8);
+        if (a8 == 0) continue;
+        uint8_t* dp = d + x * 4;
+        __m256i sv = Load32(s + x * 4);
+        if (a8 == ~uint64_t{0}) {
+            Store32(dp, sv);
+            continue;
+        }
+        __m256i w = PixelWeights32(a + x), dv = Load32(dp);
+        __m256i r = MixPixelLanes32(sv, dv, w, GroupEnds(w));
+        Store32(dp, r);
+    }
+    return x;
+}
+
+QM_WIDE_FN int ConstGroupWide(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8_t alpha) {
+    const __m256i w = _mm256_set1_epi16(alpha);
+    int i = 0;
+    for (; i + 32 <= bytes; i += 32) Store32(d + i, MixPixelLanes32(Load32(b + i), Load32(a + i), w));
+    return i;
+}
+
+QM_WIDE_FN int MaskGroupWide(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* m, int pixels) {
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8)
+        Store32(d + x * 4, MixPixelLanes32(Load32(s2 + x * 4), Load32(s1 + x * 4), PixelWeights32(m + x)));
+    return x;
+}
+
+QM_WIDE_FN inline __m256i MixLanes32(__m256i x, __m256i wx, __m256i y, __m256i wy) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, wx), _mm256_mullo_epi16(y, wy)), 8);
+}
+
+// Sixteen 16-bit pixels: the 32-byte form of Mix16x8.
+QM_WIDE_FN inline __m256i Mix16x16(__m256i x, __m256i wx, __m256i y, __m256i wy, bool is565) {
+    const __m256i m5 = _mm256_set1_epi16(31);
+    const __m256i mg = _mm256_set1_epi16(is565 ? 63 : 31);
+    const int rs = is565 ? 11 : 10;
+    __m256i r = MixLanes32(_mm256_and_si256(_mm256_srli_epi16(x, rs), m5), wx,
+                           _mm256_and_si256(_mm256_srli_epi16(y, rs), m5), wy);
+    __m256i g = MixLanes32(_mm256_and_si256(_mm256_srli_epi16(x, 5), mg), wx,
+                           _mm256_and_si256(_mm256_srli_epi16(y, 5), mg), wy);
+    __m256i b = MixLanes32(_mm256_and_si256(x, m5), wx, _mm256_and_si256(y, m5), wy);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, rs), _mm256_slli_epi16(g, 5)), b);
+}
+
+QM_WIDE_FN inline __m256i Load16x16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+QM_WIDE_FN inline void Store16x16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Sixteen alpha or mask bytes raised by one where not 0, as 16-bit lanes.
+QM_WIDE_FN inline __m256i Weights16(const uint8_t* a) {
+    __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)));
+    return _mm256_sub_epi16(v, _mm256_cmpgt_epi16(v, _mm256_setzero_si256()));
+}
+
+// The 16-bit loops sixteen pixels a step; each returns the pixels done.
+QM_WIDE_FN int Alpha16Wide(uint16_t* d, const uint16_t* s, const uint8_t* a, int pixels, bool is565) {
+    const __m256i k256 = _mm256_set1_epi16(256);
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        uint64_t a8[2];
+        std::memcpy(a8, a + x, 16);
+        if ((a8[0] | a8[1]) == 0) continue;
+        __m256i w = Weights16(a + x);
+        Store16x16(d + x, Mix16x16(Load16x16(d + x), _mm256_sub_epi16(k256, w), Load16x16(s + x), w, is565));
+    }
+    return x;
+}
+
+QM_WIDE_FN int Const16Wide(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixels, uint32_t wa, uint32_t wb,
+                           bool is565) {
+    const __m256i va = _mm256_set1_epi16(static_cast<short>(wa)), vb = _mm256_set1_epi16(static_cast<short>(wb));
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) Store16x16(d + x, Mix16x16(Load16x16(a + x), va, Load16x16(b + x), vb, is565));
+    return x;
+}
+
+QM_WIDE_FN int Mask16Wide(uint16_t* d, const uint16_t* s1, const uint16_t* s2, const uint8_t* m, int pixels,
+                          bool is565) {
+    const __m256i k256 = _mm256_set1_epi16(256);
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        __m256i w = Weights16(m + x);
+        Store16x16(d + x, Mix16x16(Load16x16(s1 + x), _mm256_sub_epi16(k256, w), Load16x16(s2 + x), w, is565));
+    }
+    return x;
+}
+#endif
+
 }  // namespace
 
 void AlphaTable(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int bpp) {
@@ -118,28 +302,40 @@ void AlphaGroup(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int 
     int x = 0;
 #if QM_SSE2
     if (bpp == 4) {
-        // Four pixels (two groups of two) per step, alpha spread with unpacks.
-        for (; x + 4 <= pixels; x += 4) {
-            uint32_t a4;
-            std::memcpy(&a4, a + x, 4);
-            if (a4 == 0) continue;
-            __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-            if (a4 == 0xFFFFFFFFu) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), sv);
+        // Eight pixels (four groups of two) per step; x stays a multiple of
+        // 4 pixels, so groups stay aligned to the row.
+#if QM_WIDE
+        if (g_bWideVectors) x = AlphaGroupWide(d, s, a, pixels);
+#endif
+        for (; x + 8 <= pixels; x += 8) {
+            uint64_t a8;
+            std::memcpy(&a8, a + x, 8);
+            if (a8 == 0) continue;
+            uint8_t* dp = d + x * 4;
+            const uint8_t* sp = s + x * 4;
+            __m128i s0 = Load16(sp), s1 = Load16(sp + 16);
+            if (a8 == ~uint64_t{0}) {
+                Store16(dp, s0);
+                Store16(dp + 16, s1);
                 continue;
             }
-            __m128i av = _mm_cvtsi32_si128(static_cast<int>(a4));
-            av = _mm_unpacklo_epi8(av, av);
-            av = _mm_unpacklo_epi16(av, av);
-            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-            __m128i r = MixBytes(sv, dv, av);
-            // A group is two pixels: it copies or keeps only when both do.
-            __m128i c = _mm_cmpeq_epi32(av, _mm_set1_epi32(-1));
-            __m128i k = _mm_cmpeq_epi32(av, _mm_setzero_si128());
-            c = _mm_and_si128(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 3, 0, 1)));
-            k = _mm_and_si128(k, _mm_shuffle_epi32(k, _MM_SHUFFLE(2, 3, 0, 1)));
-            r = Select(k, dv, Select(c, sv, r));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), r);
+            __m128i w0, w1;
+            PixelWeights(a + x, w0, w1);
+            __m128i d0 = Load16(dp), d1 = Load16(dp + 16);
+            __m128i r0 = MixPixelLanes(s0, d0, w0), r1 = MixPixelLanes(s1, d1, w1);
+            if (HasUniformGroup(a8)) {
+                r0 = KeepOrCopyGroups(w0, s0, d0, r0);
+                r1 = KeepOrCopyGroups(w1, s1, d1, r1);
+            }
+            Store16(dp, r0);
+            Store16(dp + 16, r1);
+        }
+        if (x + 4 <= pixels) {
+            uint8_t* dp = d + x * 4;
+            __m128i sv = Load16(s + x * 4), dv = Load16(dp);
+            __m128i w = PixelWeights4(a + x);
+            Store16(dp, KeepOrCopyGroups(w, sv, dv, MixPixelLanes(sv, dv, w)));
+            x += 4;
         }
     }
 #endif
@@ -169,6 +365,9 @@ void Alpha16(uint16_t* d, const uint16_t* s, const uint8_t* a, int pixels, bool 
     const Fields& m = is565 ? kMask565 : kMask555;
     int x = 0;
 #if QM_SSE2
+#if QM_WIDE
+    if (g_bWideVectors) x = Alpha16Wide(d, s, a, pixels, is565);
+#endif
     const __m128i k256 = _mm_set1_epi16(256);
     for (; x + 8 <= pixels; x += 8) {
         uint64_t a8;
@@ -205,16 +404,11 @@ void ConstGroup(uint8_t* d, const uint8_t* a, const uint8_t* b, int bytes, uint8
     int i = 0;
 #if QM_SSE2
     {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i wa = _mm_set1_epi16(static_cast<short>(255 - alpha));
-        const __m128i wb = _mm_set1_epi16(alpha);
-        for (; i + 16 <= groups * 8; i += 16) {
-            __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-            __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            __m128i lo = MixLanes(_mm_unpacklo_epi8(av, zero), wa, _mm_unpacklo_epi8(bv, zero), wb);
-            __m128i hi = MixLanes(_mm_unpackhi_epi8(av, zero), wa, _mm_unpackhi_epi8(bv, zero), wb);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
-        }
+#if QM_WIDE
+        if (g_bWideVectors) i = ConstGroupWide(d, a, b, groups * 8, alpha);
+#endif
+        const __m128i w = _mm_set1_epi16(alpha);
+        for (; i + 16 <= groups * 8; i += 16) Store16(d + i, MixPixelLanes(Load16(b + i), Load16(a + i), w));
     }
 #endif
     for (; i < groups * 8; ++i) d[i] = static_cast<uint8_t>(std::min(255, (a[i] * (255 - alpha) + b[i] * alpha) >> 8));
@@ -228,6 +422,9 @@ void Const16Weights(uint16_t* d, const uint16_t* a, const uint16_t* b, int pixel
     const Fields& m = is565 ? kMask565 : kMask555;
     int x = 0;
 #if QM_SSE2
+#if QM_WIDE
+    if (g_bWideVectors) x = Const16Wide(d, a, b, pixels, wa, wb, is565);
+#endif
     const __m128i va = _mm_set1_epi16(static_cast<short>(wa)), vb = _mm_set1_epi16(static_cast<short>(wb));
     for (; x + 8 <= pixels; x += 8) Store8(d + x, Mix16x8(Load8(a + x), va, Load8(b + x), vb, is565));
 #endif
@@ -256,15 +453,18 @@ void MaskGroup(uint8_t* d, const uint8_t* s1, const uint8_t* s2, const uint8_t* 
     int i = 0;
 #if QM_SSE2
     if (bpp == 4) {
-        for (; i + 16 <= groups; i += 16) {
-            uint32_t m4;
-            std::memcpy(&m4, m + i / 4, 4);
-            __m128i mv = _mm_cvtsi32_si128(static_cast<int>(m4));
-            mv = _mm_unpacklo_epi8(mv, mv);
-            mv = _mm_unpacklo_epi16(mv, mv);
-            __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + i));
-            __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), MixBytes(v2, v1, mv));
+#if QM_WIDE
+        if (g_bWideVectors) i = MaskGroupWide(d, s1, s2, m, groups / 4) * 4;
+#endif
+        for (; i + 32 <= groups; i += 32) {
+            __m128i w0, w1;
+            PixelWeights(m + i / 4, w0, w1);
+            Store16(d + i, MixPixelLanes(Load16(s2 + i), Load16(s1 + i), w0));
+            Store16(d + i + 16, MixPixelLanes(Load16(s2 + i + 16), Load16(s1 + i + 16), w1));
+        }
+        if (i + 16 <= groups) {
+            Store16(d + i, MixPixelLanes(Load16(s2 + i), Load16(s1 + i), PixelWeights4(m + i / 4)));
+            i += 16;
         }
     }
 #endif
@@ -279,6 +479,9 @@ void Mask16(uint16_t* d, const uint16_t* s1, const uint16_t* s2, const uint8_t* 
     const Fields& f = is565 ? kMask565 : kMask555;
     int x = 0;
 #if QM_SSE2
+#if QM_WIDE
+    if (g_bWideVectors) x = Mask16Wide(d, s1, s2, m, pixels, is565);
+#endif
     const __m128i k256 = _mm_set1_epi16(256);
     for (; x + 8 <= pixels; x += 8) {
         __m128i w = Weights8(m + x);

@@ -7,6 +7,11 @@
 
 namespace blend_rows {
 
+// The 8888 and 16-bit vector loops use 32-byte vectors when the
+// processor has them (AVX2), with the same results; tests clear this to
+// run the 16-byte loops as well.
+extern bool g_bWideVectors;
+
 // ---- through a per-pixel alpha row (alpha a[i] for pixel i) ----
 // 24/32-bit: each byte d - mul[d][a] + mul[s][a].
 void AlphaTable(uint8_t* d, const uint8_t* s, const uint8_t* a, int pixels, int bytesPerPixel);
