@@ -37,23 +37,6 @@ CSaveData* Store() {
 
 }  // namespace
 
-// Appends the page's glyphs to the header's page text, a line feed as CR LF,
-// always leaving room for the closing NUL.
-void FillPageText(SaveHeader* header, const MessagePage& page) {
-    std::memset(header->pageText, 0, sizeof header->pageText);
-    size_t used = 0;
-    const int count = page.glyphCount < 0 ? 0 : (page.glyphCount > MessagePage::kGlyphs ? MessagePage::kGlyphs
-                                                                                          : page.glyphCount);
-    for (int i = 0; i < count; ++i) {
-        const char* ch = page.glyphs[i].character;
-        const char* text = ch[0] == '\n' ? "\r\n" : ch;
-        const size_t len = strnlen(text, sizeof page.glyphs[i].character);
-        if (used + len > sizeof header->pageText - 1) break;
-        std::memcpy(header->pageText + used, text, len);
-        used += len;
-    }
-}
-
 class CAppSaveLoadHost : public CSaveLoadHost {
 public:
     CTaskManager* GetTasks() override { return AppSceneHost().Tasks(); }
@@ -152,7 +135,7 @@ int CAppSaveLoadHost::WriteGame(int slot) {
     std::memcpy(header->sceneName, state->sceneName, std::min(sizeof header->sceneName, sizeof state->sceneName));
     header->sceneName[sizeof header->sceneName - 1] = '\0';
     const int w = (state->currentWindow >= 0 && state->currentWindow < 3) ? state->currentWindow : 0;
-    FillPageText(header, state->pages[w]);
+    CSaveLoad::FillPageText(header, state->pages[w]);
     std::memset(state->images, 0, sizeof state->images);
     for (int i = 0; i < 100; ++i)
         if (ImageRecord* rec = gm->Images().GetEntry(i)) state->images[i] = *rec;

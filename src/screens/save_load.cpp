@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "effects/fade_cross.h"
 #include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
+#include "game/message_page.h"
 #include "game/save_data.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
@@ -574,3 +576,21 @@ void CSaveLoad::OnState() {
         break;
     }
 }
+
+// Appends the page's glyphs to the header's page text, a line feed as CR LF,
+// always leaving room for the closing NUL.
+void CSaveLoad::FillPageText(SaveHeader* header, const MessagePage& page) {
+    std::memset(header->pageText, 0, sizeof header->pageText);
+    size_t used = 0;
+    const int count = page.glyphCount < 0 ? 0 : (page.glyphCount > MessagePage::kGlyphs ? MessagePage::kGlyphs
+                                                                                          : page.glyphCount);
+    for (int i = 0; i < count; ++i) {
+        const char* ch = page.glyphs[i].character;
+        const char* text = ch[0] == '\n' ? "\r\n" : ch;
+        const size_t len = strnlen(text, sizeof page.glyphs[i].character);
+        if (used + len > sizeof header->pageText - 1) break;
+        std::memcpy(header->pageText + used, text, len);
+        used += len;
+    }
+}
+

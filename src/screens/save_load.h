@@ -12,6 +12,8 @@
 #include "platform/win_types.h"
 
 class CSaveLoadHost;
+struct MessagePage;
+struct SaveHeader;
 
 class CSaveLoad : public CTask, public CMsgReceiver {
 public:
@@ -50,6 +52,9 @@ public:
     // flag, 5 the protect flag, 6 whether it exists.
     static int SlotFileOp(int op, const char* path);
     void Update();
+    // The header's page text from a message page: a line feed as CR LF, cut
+    // so that it always ends with a NUL inside the field.
+    static void FillPageText(SaveHeader* header, const MessagePage& page);
 
     PauseLink* GetPauseLink() { return &m_PauseLink; }
     int32_t GetState() const { return m_nState; }
