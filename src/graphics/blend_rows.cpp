@@ -9,8 +9,9 @@
 #include <emmintrin.h>
 #define QM_SSE2 1
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// The 8888 group loops also have 32-byte forms, compiled for AVX2 on
-// their own and chosen at run time; the rest of the program stays SSE2.
+// The 8888 group loops and the 16-bit loops also have 32-byte forms,
+// compiled for AVX2 on their own and chosen at run time; the rest of the
+// program stays SSE2.
 #include <immintrin.h>
 #define QM_WIDE 1
 #define QM_WIDE_FN __attribute__((target("avx2")))
@@ -153,7 +154,8 @@ inline __m128i Weights8(const uint8_t* a) {
 #endif
 
 #if QM_WIDE
-// The 32-byte forms of MixPixelLanes, PixelWeights and KeepOrCopyGroups.
+// The 32-byte forms of the helpers above.
+
 // The weights' changes that make a two-pixel group of alpha 255 take the
 // source (weights 256 and 0) and one of alpha 0 keep the destination
 // (0 and 256): -1 in the lanes of the source weight and of the destination

@@ -1,6 +1,7 @@
 // Row loops of the blends, one per arithmetic. "Group" loops are the MMX
 // paths: they work on groups of 8 bytes and mix the bytes that do not fill a
-// group with the table formula; on x86-64 they run on SSE2.
+// group with the table formula; on x86-64 they run on SSE2, or on AVX2
+// where the processor has it.
 #pragma once
 
 #include <cstdint>

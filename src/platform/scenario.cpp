@@ -7,6 +7,9 @@
 
 namespace {
 
+// A click or key press goes up this many frames after it went down.
+constexpr int kClickHoldFrames = 3;
+
 struct KeyName {
     const char* name;
     UINT vk;
@@ -129,8 +132,10 @@ void CScenarioRunner::OnFrame(const uint32_t* pixels, int width, int height, DWO
     ++m_uFrame;
     if (m_bFinished) return;
     const std::string at = "frame " + std::to_string(m_uFrame) + " t=" + std::to_string(now) + ": ";
-    // the second half of a click or key press, one frame after the first
+    // the second half of a click or key press, held a few frames as a hand
+    // holds it (the scene drops a release already queued behind its press)
     if (m_nPendingRelease != 0) {
+        if (--m_nHoldFrames > 0) return;
         if (m_nPendingRelease > 0)
             m_pSink->MouseButton(m_nPendingRelease, false, m_nReleaseX, m_nReleaseY);
         else
@@ -187,6 +192,7 @@ void CScenarioRunner::OnFrame(const uint32_t* pixels, int width, int height, DWO
             m_nPendingRelease = s.kind == ScenarioStep::kClick ? 1 : 3;
             m_nReleaseX = s.a;
             m_nReleaseY = s.b;
+            m_nHoldFrames = kClickHoldFrames;
             m_pSink->MouseButton(m_nPendingRelease, true, s.a, s.b);
             break;
         case ScenarioStep::kKeyDown:
@@ -196,6 +202,7 @@ void CScenarioRunner::OnFrame(const uint32_t* pixels, int width, int height, DWO
         case ScenarioStep::kKey:
             m_pSink->Key(UINT(s.a), true);
             m_nPendingRelease = -1;
+            m_nHoldFrames = kClickHoldFrames;
             m_uReleaseKey = UINT(s.a);
             break;
         case ScenarioStep::kWheel:

@@ -100,6 +100,7 @@ private:
     // a click's release, due on the next frame
     int m_nPendingRelease = 0;  // 0 none, 1 left button, 3 right button, -1 key
     int m_nReleaseX = 0, m_nReleaseY = 0;
+    int m_nHoldFrames = 0;      // frames left before the release goes out
     UINT m_uReleaseKey = 0;
 };
 

@@ -82,15 +82,15 @@ TEST(ScenarioScript, ReadsEveryStepAndRefusesMalformedLines) {
     }
 }
 
-TEST(ScenarioRunner, ReleasesClicksAndKeysOnTheFollowingFrame) {
-    // a press and its release in one frame would let the game drop the release
+TEST(ScenarioRunner, HoldsClicksAndKeysForThreeFramesAsAHandDoes) {
+    // a release queued right behind its press is dropped by the scene
     ScriptRun run("click 5 6\nkey a\nrclick 1 2\nend\n");
-    run.Frames(6);
-    const std::vector<std::string> want = {"1 move 5,6", "1 down1 5,6", "2 up1 5,6",  "3 keydown 65",
-                                           "4 keyup 65", "5 move 1,2",  "5 down3 1,2", "6 up3 1,2"};
+    run.Frames(12);
+    const std::vector<std::string> want = {"1 move 5,6", "1 down1 5,6", "4 up1 5,6",  "5 keydown 65",
+                                           "8 keyup 65", "9 move 1,2",  "9 down3 1,2", "12 up3 1,2"};
     EXPECT_EQ(run.sink.events, want);
     run.Frames(1);
-    EXPECT_EQ(run.sink.events.back(), "7 close");
+    EXPECT_EQ(run.sink.events.back(), "13 close");
 }
 
 TEST(ScenarioRunner, WaitsByFramesByGameTimeAndForAPixel) {

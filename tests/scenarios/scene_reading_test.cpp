@@ -105,9 +105,7 @@ TEST(SceneScenario, ASpeakerLineShowsItsNamePlate) {
     EXPECT_GT(changed, 500) << "the plate appeared above the window";
 }
 
-// Left out while a virtual-time run hangs after the windows' fade: the main
-// loop waits in the timer layer's due-timer wait for good.
-TEST(SceneScenario, DISABLED_RightClickHidesTheWindowsAndAClickBringsThemBack) {
+TEST(SceneScenario, RightClickHidesTheWindowsAndAClickBringsThemBack) {
     REQUIRE_RUNNER_FIRST();
     ScenarioResult r = PlayScenario("scene_hide", kToFirstPage + "capture shown.png\nrclick 400 300\nwait 15\n"
                                                       "capture hidden.png\n" + kPress +
