@@ -25,6 +25,7 @@
 #include "screens/save_load.h"
 #include "screens/save_load_host.h"
 #include "screens/title.h"
+#include "screens/title_host_app.h"
 
 namespace {
 
@@ -191,3 +192,21 @@ int CAppSceneHost::IsSaveLoadRunning() {
     CSaveLoad* screen = App() ? App()->GetSaveLoad() : nullptr;
     return screen && Tasks() && Tasks()->Exists(screen) ? 1 : 0;
 }
+
+// From the title: continue opens the load page, config the config page; the
+// save tab is off since there is no game to save.
+int CAppTitleHost::OpenSaveLoad(int nMode, PauseLink* pWaiter) {
+    CSaveLoad* screen = App() ? App()->GetSaveLoad() : nullptr;
+    if (!screen || IsSaveLoadListed()) return 0;
+    screen->SetTabs(0, 1, 1);
+    screen->Open(AppSceneHost().SecondarySurface(), nMode);
+    screen->GetPauseLink()->SetWaiter(pWaiter);
+    return 1;
+}
+
+int CAppTitleHost::GetSaveLoadResult() {
+    CSaveLoad* screen = App() ? App()->GetSaveLoad() : nullptr;
+    return screen ? screen->GetResult() : 0;
+}
+
+bool CAppTitleHost::IsSaveLoadListed() { return AppSceneHost().IsSaveLoadRunning() == 1; }
