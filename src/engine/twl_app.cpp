@@ -5,6 +5,7 @@
 #include "engine/error_log.h"
 #include "engine/mouse.h"
 #include "graphics/blend_tables.h"
+#include "graphics/effect_table.h"
 #include "platform/kernel32.h"
 
 CTWLApp* g_pApp = nullptr;
@@ -62,7 +63,7 @@ UINT CTWLApp::GetScreenSize(int* w, int* h) const {
 
 UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
     g_StartDirectory = CurrentDirectoryWithBackslash();
-    // The effect tables are built here for width x height (with their module).
+    g_EffectTable.Build(static_cast<int>(width), static_cast<int>(height));
     m_nClientWidth = static_cast<int>(width);
     m_nClientHeight = static_cast<int>(height);
 

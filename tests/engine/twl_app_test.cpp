@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/effect_table.h"
 #include "engine/mouse.h"
 #include "engine/twl_app.h"
 #include "platform/input_inject.h"
@@ -75,6 +76,8 @@ TEST(TWLApp, InitOpensTheWindowWithItsReceiversInOrder) {
         int w = 0, h = 0;
         a.GetScreenSize(&w, &h);
         EXPECT_EQ(w * 10000 + h, 800 * 10000 + 600);
+        EXPECT_EQ(g_EffectTable.m_nWidth * 10000 + g_EffectTable.m_nHeight, 800 * 10000 + 600)
+            << "the effect tables are built for the screen before anything draws";
         // A menu set later keeps the client area.
         HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_MENU_GAME));
         EXPECT_EQ(a.GetWindow()->SetMenu(menu), nullptr);
