@@ -462,7 +462,7 @@ void CSaveLoad::Update() {
     if (m_nPressed) HitTest(pt.x, pt.y);
     if (m_nClick == 1) {
         m_nClick = 0;
-        m_nHoverItem = HitTest(pt.x, pt.y);
+        HitTest(pt.x, pt.y);
         if (OnClick()) return;
     }
     OnState();

@@ -399,7 +399,8 @@ TEST_F(SaveLoadTest, SoundsAndHelpFollowThePointer) {
     Mouse(WM_MOUSEMOVE, At(62));
     Mouse(WM_LBUTTONDOWN, At(62));
     EXPECT_EQ(std::vector<std::string>({"se04c", "se13a", "se04c", "se13b"}), m_pHost->m_vSounds);
-    Mouse(WM_LBUTTONUP, {300, 595});  // close is not clicked: the click is judged where it ends
+    Mouse(WM_MOUSEMOVE, {300, 595});  // leaving the close button before the release keeps the screen
+    Mouse(WM_LBUTTONUP, {300, 595});
 
     Mouse(WM_MOUSEMOVE, At(42));
     Runs(1);
