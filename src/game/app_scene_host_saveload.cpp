@@ -190,7 +190,7 @@ CDirectDrawSurface* CAppSceneHost::SaveLoadBackground() {
 
 int CAppSceneHost::IsSaveLoadRunning() {
     CSaveLoad* screen = App() ? App()->GetSaveLoad() : nullptr;
-    return screen && Tasks() && Tasks()->Exists(screen) ? 1 : 0;
+    return screen && !screen->m_bKilled && Tasks() && Tasks()->Exists(screen) ? 1 : 0;
 }
 
 // From the title: continue opens the load page, config the config page; the
