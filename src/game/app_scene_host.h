@@ -7,6 +7,9 @@
 
 #include "game/scene_host.h"
 
+class CHistory;
+class CHistoryHost;
+
 class CAppSceneHost : public CSceneHost {
 public:
     CTaskManager* Tasks() override;
@@ -36,6 +39,8 @@ public:
     void TitleOpen() override;
     void TitleReopen() override;
     void TitleLoadBackground() override;
+    // The date card (entry 38; app_scene_host_date.cpp).
+    int OpenDateCard(int month, int day, int weekday, int white, PauseLink* waiter) override;
     // The interface sounds on the application's channel 4 (app_scene_host_sound.cpp).
     void PlaySe04b() override;
     void PlaySe04c() override;
@@ -45,6 +50,13 @@ public:
     int OpenSaveLoad(int mode, PauseLink* waiter) override;
     CDirectDrawSurface* SaveLoadBackground() override;
     int IsSaveLoadRunning() override;
+    // The backlog screen (app_scene_host_backlog.cpp).
+    void OpenBacklog(CTask* caller, CMsgReceiver* receiver) override;
+    int BacklogCount() override;
+    void ClearBacklog() override;
+    int IsBacklogRunning() override;
+    void CloseBacklog() override;
+    CHistory* m_pHistory = nullptr;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;
@@ -53,6 +65,12 @@ public:
 
 // The one host of the running game.
 CAppSceneHost& AppSceneHost();
+// What the backlog screen asks of the running game.
+CHistoryHost* AppHistoryHost();
+
+// What the date screens use of the running game.
+class CDateHost;
+CDateHost& AppDateHost();
 
 // The save and load screen's host in the running game.
 class CSaveLoadHost;

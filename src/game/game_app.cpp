@@ -10,6 +10,7 @@
 #include "engine/format_keys.h"
 #include "game/app_scene_host.h"
 #include "game/game_main.h"
+#include "game/history.h"
 #include "game/layout_table.h"
 #include "game/mes_win_draw.h"
 #include "game/script.h"
@@ -21,6 +22,8 @@
 #include "platform/kernel32.h"
 #include "game/effect_commands.h"
 #include "game/time_wait.h"
+#include "game/date_card.h"
+#include "game/date_select.h"
 #include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
 #include "screens/save_load.h"
@@ -70,6 +73,9 @@ CGameApp::CGameApp() {
     m_SystemSounds.Bind(m_pSoundChannels, &CGameApp::ApplyChannelVolumeOf, this);
     AppSceneHost().m_pFont = m_pFontDraw;
     AppSceneHost().m_pScript = m_pScript;
+    m_pHistory = new CHistory(AppHistoryHost());  // the scene's backlog and the ring of pages
+    m_pScript->SetBacklog(m_pHistory->GetRing());
+    AppSceneHost().m_pHistory = m_pHistory;
     m_pMesWinDraw = new CMesWinDraw;  // 4
     m_pMesWinDraw->SetScene(m_pGameMain);
     m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
@@ -92,6 +98,8 @@ CGameApp::CGameApp() {
     //   50, 51, 52 the gallery, replay and music screens, the extras
     //   catalogue, 53 the extras screen;
     m_pTimeWait = new CTimeWait;                // 33
+    m_pDateSelect = new CDateSelect(&AppDateHost());  // 37
+    m_pDateCard = new CDateCard(&AppDateHost());  // 38
     m_pLayoutTable = new CLayoutTable;          // 39
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
@@ -117,6 +125,10 @@ CGameApp::~CGameApp() {
     m_pScript->SetSoundChannels(nullptr);
     m_SystemSounds.Bind(nullptr, nullptr, nullptr);
     AppSceneHost().m_pScript = nullptr;
+    AppSceneHost().m_pHistory = nullptr;
+    if (m_pScript) m_pScript->SetBacklog(nullptr);
+    delete m_pHistory;
+    m_pHistory = nullptr;
     AppSceneHost().m_pFont = nullptr;
     AppSceneHost().m_pLayout = nullptr;
     delete m_pScript;
@@ -136,6 +148,10 @@ CGameApp::~CGameApp() {
     delete m_pVoiceArchive;
     delete m_pSeArchive;
     delete m_pTimeWait;
+    delete m_pDateSelect;
+    m_pDateSelect = nullptr;
+    delete m_pDateCard;
+    m_pDateCard = nullptr;
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pTitle;

@@ -11,6 +11,7 @@
 
 // The objects of the table, by the modules that bring them.
 class CGameMain;
+class CHistory;
 class CFontDraw;
 class CSoundManager;
 class CScript;
@@ -109,6 +110,7 @@ public:
     CEffect* GetEffect(int entry) const { return entry >= 5 && entry <= 25 ? m_apEffect[entry - 5] : nullptr; }
     CFadeCross* GetFadeCross(int entry) const;
     CTimeWait* GetTimeWait() const { return m_pTimeWait; }
+    CDateCard* GetDateCard() const { return m_pDateCard; }
     CTitle* GetTitle() const { return m_pTitle; }
     CSaveLoad* GetSaveLoad() const { return m_pSaveLoad; }
     CDirectDrawSurface* GetWorkSurface(int n) const {
@@ -167,6 +169,7 @@ private:
 
     // The object table, by entry.
     CGameMain* m_pGameMain = nullptr;              // 0
+    CHistory* m_pHistory = nullptr;                // the scene's backlog
     CFontDraw* m_pFontDraw = nullptr;              // 1
     CSoundManager* m_pChannelSound = nullptr;      // 2
     CScript* m_pScript = nullptr;                  // 3

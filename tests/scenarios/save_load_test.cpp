@@ -73,9 +73,13 @@ TEST(SaveLoadScenario, APageSavedAndLoadedBackLooksAsItDid) {
     EXPECT_TRUE(r.HasFile("data/save0.sav")) << r.log;
     EXPECT_GT(Differing(before, later, 24), 50) << "the story went on";
     EXPECT_EQ(0, Differing(before, after, 24, true)) << r.log;
-    // The loaded page's text is there again, where it was.
-    EXPECT_GT(after.CountBright(23, 416, 460, 40, 120), 100);
-    EXPECT_LT(after.CountBright(23, 456, 460, 40, 120), 10) << "one line, as before";
+    // The loaded page's text is there again, on the lines it was on.
+    EXPECT_GT(after.CountBright(23, 416, 460, 30, 120), 100);
+    for (int line = 0; line < 4; ++line) {
+        const int y = 416 + 30 * line;
+        EXPECT_EQ(before.CountBright(23, y, 460, 30, 120) > 50, after.CountBright(23, y, 460, 30, 120) > 50)
+            << "line " << line;
+    }
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

@@ -10,13 +10,15 @@
 
 namespace {
 
-// From the start to New Game; the first page's text begins about 55 frames
-// later (after the first DRAW and the window's fade).
+// From the start to New Game and past the date card that opens the story
+// (its fade in, its second's hold and its fade out); the first page's text
+// begins about 55 frames later (after the first DRAW and the window's fade).
 const std::string kToNewGame =
     "wait 5\n"
     "click 400 300\n"
     "wait 45\n"
-    "click 660 320\n";
+    "click 660 320\n"
+    "wait 63\n";
 // A click in the scene: the button goes up a few frames after it went down,
 // as a hand does. (The scene drops button-ups already queued when a button
 // goes down, and the main loop takes one message a frame, so a "click" whose
