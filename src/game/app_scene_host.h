@@ -57,6 +57,15 @@ public:
     int IsBacklogRunning() override;
     void CloseBacklog() override;
     CHistory* m_pHistory = nullptr;
+    // The choices (app_scene_host_choices.cpp).
+    void ShowChoices(ScriptState* state) override;
+    void ShowSelectMasks(ScriptState* state) override;
+    void LoadSelectMask(const char* name) override;
+    int GetChoiceRect(int index, RECT* rect) override;
+    int HitTestChoiceRect(int x, int y, RECT* rect) override;
+    int HitTestMask(int x, int y) override;
+    int JumpToChoice(ScriptState* state, const char* script, const char* label, int call) override;
+    void ResetSelection() override;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;
