@@ -46,6 +46,10 @@ public:
     void PlaySe04c() override;
     void PlaySe12b() override;
     void PlaySe13a() override;
+    // The save and load screen (app_scene_host_saveload.cpp).
+    int OpenSaveLoad(int mode, PauseLink* waiter) override;
+    CDirectDrawSurface* SaveLoadBackground() override;
+    int IsSaveLoadRunning() override;
     // The backlog screen (app_scene_host_backlog.cpp).
     void OpenBacklog(CTask* caller, CMsgReceiver* receiver) override;
     int BacklogCount() override;
@@ -76,3 +80,7 @@ CHistoryHost* AppHistoryHost();
 // What the date screens use of the running game.
 class CDateHost;
 CDateHost& AppDateHost();
+
+// The save and load screen's host in the running game.
+class CSaveLoadHost;
+CSaveLoadHost* AppSaveLoadHost();

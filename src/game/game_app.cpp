@@ -26,6 +26,7 @@
 #include "game/date_select.h"
 #include "graphics/direct_draw_surface.h"
 #include "resources/resource_ids.h"
+#include "screens/save_load.h"
 #include "screens/title.h"
 #include "screens/title_host_app.h"
 #include "sound/script_sound_channels.h"
@@ -102,6 +103,7 @@ CGameApp::CGameApp() {
     m_pLayoutTable = new CLayoutTable;          // 39
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
+    m_pSaveLoad = new CSaveLoad(AppSaveLoadHost());
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
     m_pWorkSurface1 = new CDirectDrawSurface;
@@ -153,6 +155,8 @@ CGameApp::~CGameApp() {
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pTitle;
+    delete m_pSaveLoad;
+    m_pSaveLoad = nullptr;
     // A run that stopped early never reached OnExit: the name is given up
     // here, as the end of the process would.
     if (m_hMutex) CloseHandle(m_hMutex);

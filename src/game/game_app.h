@@ -112,6 +112,7 @@ public:
     CTimeWait* GetTimeWait() const { return m_pTimeWait; }
     CDateCard* GetDateCard() const { return m_pDateCard; }
     CTitle* GetTitle() const { return m_pTitle; }
+    CSaveLoad* GetSaveLoad() const { return m_pSaveLoad; }
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
     }

@@ -6,6 +6,7 @@
 #include "game/game_app.h"
 #include "game/game_main.h"
 #include "game/save_dialog.h"
+#include "screens/save_load.h"
 #include "screens/title.h"
 
 namespace {
@@ -40,12 +41,14 @@ void CGameApp::ReturnToTitleByKey() {
     // screen would be asked first.
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
     // Then the save/load screen and the extras screen.
+    if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
     NoScreen("return to title (T)");
 }
 
 void CGameApp::ReturnToTitleByMenu() {
     // The gallery, the scene replay, the save/load and the extras screens are
     // asked before the scene.
+    if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(1)) return;
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(1)) return;
     NoScreen("return to title (menu)");
 }
@@ -57,6 +60,7 @@ UINT CGameApp::IsMenuActionAllowed() {
     if (m_pGameMain && RunsUnpaused(tasks, m_pGameMain, m_pGameMain->GetPauseLink())) return 1;
     if (m_pTitle && RunsUnpaused(tasks, m_pTitle, m_pTitle->GetPauseLink())) return 1;
     // The movie players, the settings panel and the save/load screen join here.
+    if (m_pSaveLoad && RunsUnpaused(tasks, m_pSaveLoad, m_pSaveLoad->GetPauseLink())) return 1;
     return 0;
 }
 

@@ -29,12 +29,13 @@ public:
     void SetReplayFlag(int nOn) override;
     void StartGame(const char* pszScript, bool bLoaded) override;
     int PlayMovie(const char* pszPath, PauseLink* pWaiter) override;
-    int OpenSaveLoad(int nMode, PauseLink* pWaiter) override { return 0; }
-    int GetSaveLoadResult() override { return 0; }
+    // The save and load screen (game/app_scene_host_saveload.cpp).
+    int OpenSaveLoad(int nMode, PauseLink* pWaiter) override;
+    int GetSaveLoadResult() override;
     int OpenExtras(int nState, PauseLink* pWaiter) override { return 0; }
     void DoOptionDialog() override {}
     bool IsConfigPanelListed() override { return false; }
-    bool IsSaveLoadListed() override { return false; }
+    bool IsSaveLoadListed() override;
 };
 
 // The one host of the running game.
