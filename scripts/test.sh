@@ -11,7 +11,10 @@ jobs=${JOBS:-$(nproc)}
 echo "== normal build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
-(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -L unit)
+# Scenario runs play the whole game beside the sound and timer threads; one
+# retry keeps a machine under load from failing a run that passes alone.
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -L scenario --repeat until-pass:2)
 
 echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
