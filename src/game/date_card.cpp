@@ -53,10 +53,6 @@ void CDateCard::SetBackground(CDirectDrawSurface* surface) {
     if (surface) m_Background.Blt(0, 0, kWidth, kHeight, surface, 0, 0, 0);
 }
 
-namespace {
-
-// One character at a time, the pen moving a full cell after a double-byte
-// character and half a cell after a single-byte one.
 void DrawByCharacter(CFontDraw* font, HDC dc, const char* text, int x, int y, int full, int half) {
     for (const char* p = text; *p;) {
         char ch[3] = {p[0], 0, 0};
@@ -68,8 +64,6 @@ void DrawByCharacter(CFontDraw* font, HDC dc, const char* text, int x, int y, in
         x += wide ? full : half;
     }
 }
-
-}  // namespace
 
 void CDateCard::Render(CDirectDrawSurface* surface) {
     if (!surface) return;

@@ -34,6 +34,9 @@ public:
 
 // The weekday's name (0 Sunday to 6 Saturday), null for any other number.
 const char* DateWeekdayName(int weekday);
+// Draws text one character at a time into a DC, the pen moving a full cell
+// after a double-byte character and half a cell after a single-byte one.
+void DrawByCharacter(CFontDraw* font, HDC dc, const char* text, int x, int y, int full, int half);
 
 class CDateCard : public CTask, public CMsgReceiver {
 public:

@@ -34,18 +34,6 @@ constexpr EntryBand kBands[CDateSelect::kEntries] = {
     {259, 272, true},  {272, 288, false}, {288, 304, false}, {307, 320, true}, {320, 336, false},
 };
 
-void DrawByCharacter(CFontDraw* font, HDC dc, const char* text, int x, int y, int full, int half) {
-    for (const char* p = text; *p;) {
-        char ch[3] = {p[0], 0, 0};
-        const bool wide = IsSjisLead(p[0]) && p[1];
-        if (wide) ch[1] = p[1];
-        font->SetPos(x, y);
-        font->DrawTextDC(dc, ch);
-        p += wide ? 2 : 1;
-        x += wide ? full : half;
-    }
-}
-
 }  // namespace
 
 CDateSelect::CDateSelect(CDateHost* host) : m_pHost(host) {
