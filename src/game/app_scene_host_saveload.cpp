@@ -23,6 +23,7 @@
 #include "platform/user32.h"
 #include "platform/winmm.h"
 #include "screens/save_load.h"
+#include "screens/app_screen_host.h"
 #include "screens/save_load_host.h"
 #include "screens/title.h"
 #include "screens/title_host_app.h"
@@ -38,27 +39,14 @@ CSaveData* Store() {
 
 }  // namespace
 
-class CAppSaveLoadHost : public CSaveLoadHost {
+class CAppSaveLoadHost : public TAppScreenHost<CSaveLoadHost> {
 public:
-    CTaskManager* GetTasks() override { return AppSceneHost().Tasks(); }
-    CMsgReceiverList* GetReceivers() override { return AppSceneHost().Receivers(); }
-    CDirectDrawSurface* GetScreen() override { return App()->GetScreenSurface(); }
-    CDirectDrawSurface* GetWorkSurface(int n) override { return App()->GetWorkSurface(n); }
-    CFadeCross* GetFadeCross() override { return App()->GetFadeCross(9); }
-    CArchive* GetPictureArchive() override { return App()->GetPictureArchive(); }
     LayoutRect GetRow(int i) override {
         CLayoutTable* t = App()->GetLayoutTable();
         return t ? t->GetSaveLoad(i) : LayoutRect{};
     }
-    POINT GetMousePos() override { return CMouse::GetPos(); }
     DWORD Now() override { return timeGetTime(); }
     int IsReplay() override { return App()->IsReplay() ? 1 : 0; }
-    int ExistsAnySave() override { return CSaveDialog::ExistsAny(App()->GetGameDirectory().c_str()) ? 1 : 0; }
-    void SetMenuEnables(int title, int save, int load, int options) override {
-        App()->SetMenuEnables(title, save, load, options);
-    }
-    void PlaySe04c() override { App()->PlaySe04c(); }
-    void PlaySe13a() override { App()->PlaySe13a(); }
     void PlaySe13b() override { App()->PlaySe13b(); }
     void Log(const char* message) override { g_ErrorLog.Write(message); }
     int IsSceneListed() override {

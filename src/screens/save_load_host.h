@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/layout_table.h"
+#include "screens/screen_host.h"
 #include "platform/win_types.h"
 
 class CArchive;
@@ -14,26 +15,14 @@ class CFadeCross;
 class CMsgReceiverList;
 class CTaskManager;
 
-class CSaveLoadHost {
+class CSaveLoadHost : public CScreenHost {
 public:
     virtual ~CSaveLoadHost() = default;
 
-    virtual CTaskManager* GetTasks() = 0;
-    virtual CMsgReceiverList* GetReceivers() = 0;
-    // The display's secondary surface, and the application's work surfaces 1 and 2.
-    virtual CDirectDrawSurface* GetScreen() = 0;
-    virtual CDirectDrawSurface* GetWorkSurface(int n) = 0;
-    virtual CFadeCross* GetFadeCross() = 0;
-    virtual CArchive* GetPictureArchive() = 0;
     // Row i of "def_saveload.csv".
     virtual LayoutRect GetRow(int i) = 0;
-    virtual POINT GetMousePos() = 0;
     virtual DWORD Now() = 0;
     virtual int IsReplay() = 0;
-    virtual int ExistsAnySave() = 0;
-    virtual void SetMenuEnables(int title, int save, int load, int options) = 0;
-    virtual void PlaySe04c() = 0;
-    virtual void PlaySe13a() = 0;
     virtual void PlaySe13b() = 0;
     virtual void Log(const char* message) = 0;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/layout_table.h"
+#include "screens/screen_host.h"
 #include "platform/win_types.h"
 
 class CArchive;
@@ -16,31 +17,19 @@ class CTaskManager;
 class CTimeWait;
 class PauseLink;
 
-class CTitleHost {
+class CTitleHost : public CScreenHost {
 public:
     virtual ~CTitleHost() = default;
 
-    virtual CTaskManager* GetTasks() = 0;
-    virtual CMsgReceiverList* GetReceivers() = 0;
-    // The display's secondary surface, and the application's work surfaces 1 and 2.
-    virtual CDirectDrawSurface* GetScreen() = 0;
-    virtual CDirectDrawSurface* GetWorkSurface(int n) = 0;
-    virtual CFadeCross* GetFadeCross() = 0;
     virtual CTimeWait* GetTimeWait() = 0;
-    virtual CArchive* GetPictureArchive() = 0;
     // Row i of the title's layout table "def_title.csv".
     virtual LayoutRect GetTitleRow(int i) = 0;
-    virtual POINT GetMousePos() = 0;
     virtual const char* GetGameDirectory() = 0;
     // The script variable "g_clear_flg" (-1 when it does not exist).
     virtual int32_t GetClearFlag() = 0;
-    virtual int ExistsAnySave() = 0;
 
-    virtual void SetMenuEnables(int nTitle, int nSave, int nLoad, int nOptions) = 0;
     virtual void EnableLoadMenu(int nOn) = 0;
     virtual void EnableOptionMenu(int nOn) = 0;
-    virtual void PlaySe04c() = 0;
-    virtual void PlaySe13a() = 0;
     virtual void StopSystemSe() = 0;
     virtual void RequestQuit() = 0;
     virtual void SetReplayFlag(int nOn) = 0;

@@ -3,27 +3,17 @@
 // save/load screen, no sounds).
 #pragma once
 
+#include "screens/app_screen_host.h"
 #include "screens/title_host.h"
 
-class CAppTitleHost : public CTitleHost {
+class CAppTitleHost : public TAppScreenHost<CTitleHost> {
 public:
-    CTaskManager* GetTasks() override;
-    CMsgReceiverList* GetReceivers() override;
-    CDirectDrawSurface* GetScreen() override;
-    CDirectDrawSurface* GetWorkSurface(int n) override;
-    CFadeCross* GetFadeCross() override;
     CTimeWait* GetTimeWait() override;
-    CArchive* GetPictureArchive() override;
     LayoutRect GetTitleRow(int i) override;
-    POINT GetMousePos() override;
     const char* GetGameDirectory() override;
     int32_t GetClearFlag() override;
-    int ExistsAnySave() override;
-    void SetMenuEnables(int nTitle, int nSave, int nLoad, int nOptions) override;
     void EnableLoadMenu(int nOn) override;
     void EnableOptionMenu(int nOn) override;
-    void PlaySe04c() override;
-    void PlaySe13a() override;
     void StopSystemSe() override;
     void RequestQuit() override;
     void SetReplayFlag(int nOn) override;
