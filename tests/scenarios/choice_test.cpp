@@ -64,7 +64,7 @@ TEST(ChoiceScenario, EachChoiceLeadsToItsOwnPage) {
 // the seven of the next chapter and four of the last lead to the map.
 std::string ToMap() {
     std::string s = ToFirstChoice() + "move 80 436\nwait 5\ndown 80 436\nwait 3\nup 80 436\nwait 150\n";
-    for (int i = 0; i < 13; ++i) s += kPress + "wait 150\n";
+    for (int i = 0; i < 14; ++i) s += kPress + "wait 150\n";
     return s + "capture map.png\n";
 }
 
@@ -74,10 +74,7 @@ std::string PickOnMap(int x, int y) {
     return "move " + at + "\nwait 5\ndown " + at + "\nwait 3\nup " + at + "\nwait 200\ncapture after.png\nend\n";
 }
 
-// Left out while a click on a shown mask selection never reaches the mask's
-// hit test in the scene's update (the map is loaded and its colours are set,
-// but the click changes nothing).
-TEST(ChoiceScenario, DISABLED_ARegionOfTheMapLeadsToItsOwnPage) {
+TEST(ChoiceScenario, ARegionOfTheMapLeadsToItsOwnPage) {
     ScenarioResult hill = PlayScenario("choice_hill", ToMap() + PickOnMap(220, 270), 180);
     if (!hill.started) GTEST_SKIP() << "the game does not run scenarios yet";
     ASSERT_FALSE(hill.timedOut) << hill.log;
