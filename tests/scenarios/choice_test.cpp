@@ -61,7 +61,8 @@ TEST(ChoiceScenario, EachChoiceLeadsToItsOwnPage) {
 }
 
 // After the first choice's "straight to the post office": two pages more,
-// the seven of the next chapter and four of the last lead to the map.
+// the seven of the next chapter and four of the last lead to the map, and
+// the map's own page asks the question before the regions can be picked.
 std::string ToMap() {
     std::string s = ToFirstChoice() + "move 80 436\nwait 5\ndown 80 436\nwait 3\nup 80 436\nwait 150\n";
     for (int i = 0; i < 14; ++i) s += kPress + "wait 150\n";
