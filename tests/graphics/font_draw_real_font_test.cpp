@@ -7,6 +7,7 @@
 
 #include "graphics/direct_draw_surface.h"
 #include "graphics/font_draw.h"
+#include "graphics_fixture.h"
 #include "platform/ddraw_test.h"
 #include "platform/gdi.h"
 
@@ -14,25 +15,7 @@ namespace {
 
 const char kNihongo[] = "\x93\xFA\x96\x7B\x8C\xEA";  // 日本語
 
-class Device {
-public:
-    explicit Device(uint32_t code) {
-        switch (code) {
-            case 8888: DDTestSetDesktopFormat(32, 0xFF0000, 0xFF00, 0xFF); break;
-            case 565: DDTestSetDesktopFormat(16, 0xF800, 0x07E0, 0x1F); break;
-            default: return;
-        }
-        DirectDrawCreate(nullptr, &m_dd, nullptr);
-    }
-    ~Device() {
-        if (m_dd) m_dd->Release();
-        DDTestReset();
-    }
-    IDirectDraw* Get() const { return m_dd; }
-
-private:
-    IDirectDraw* m_dd = nullptr;
-};
+using gfx_test::Device;
 
 // Pixels of a rectangle whose alpha is not 0.
 int Inked(CDirectDrawSurface& s, int l, int t, int r, int b) {
