@@ -41,7 +41,7 @@ void BM_FadeCrossFrame(benchmark::State& state) {
         b.FillRect(0, 0, 800, 600, 230, 180, 40);
         CTaskManager tasks;
         CMsgReceiverList receivers;
-        CEffectHostOverride host(&tasks, &receivers);
+        CLocalEffectHost host(&tasks, &receivers);
         CFadeCross fade;
         fade.Start(1000, &screen, &a, &b, 0, nullptr);
         QmAdvanceTime(384);  // level 128: every frame blends, none ends the fade

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_main.h"
-#include "game/layer_order.h"
 #include "graphics/blend_tables.h"
 #include "graphics/direct_draw_manager.h"
 #include "graphics/mmx.h"
 #include "platform/ddraw_test.h"
+#include "scene/game_main.h"
+#include "scene/layer_order.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/script.h"
+#include "script/script.h"
 
 namespace {
 

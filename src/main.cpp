@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/game_app.h"
+#include "app/game_app.h"
 #include "platform/clock.h"
 #include "platform/scenario.h"
 #include "resources/resources.h"

@@ -1,6 +1,7 @@
-// Where the effects reach the rest of the engine: the main task list, the
+// Where the effects reach the rest of the program: the main task list, the
 // main window's receiver list, the millisecond clock and the application's
-// transition-running flag.
+// transition-running flag. The effects sit below the application, so the
+// application (or a test) installs a host that answers for it.
 #pragma once
 
 #include "platform/win_types.h"
@@ -11,28 +12,44 @@ class CMsgReceiverList;
 constexpr int kEffectScreenWidth = 800;
 constexpr int kEffectScreenHeight = 600;
 
+class CEffectHost {
+public:
+    virtual ~CEffectHost() = default;
+    virtual CTaskManager* GetTasks() = 0;
+    virtual CMsgReceiverList* GetReceivers() = 0;
+    virtual void SetTransitionRunning(int nOn) = 0;
+};
+
+// Installs pHost (nullptr: none) and returns the host it replaces, which the
+// caller puts back when pHost goes away.
+CEffectHost* SetEffectHost(CEffectHost* pHost);
+
+// Through the installed host; with none the effects list nowhere and the flag
+// is kept by nobody.
 CTaskManager* EffectTasks();
 CMsgReceiverList* EffectReceivers();
 DWORD EffectNow();
-// Sets the application's flag; nothing when no game application runs.
 void SetTransitionRunningFlag(int nOn);
 
-// Stands in for the application while it lives: the effects then use these
-// lists and keep the transition flag here. Tests install one.
-class CEffectHostOverride {
+// A host over given lists that keeps the transition flag itself, installed
+// for as long as it lives: effects run outside the application (tests,
+// benchmarks) use one.
+class CLocalEffectHost : public CEffectHost {
 public:
-    CEffectHostOverride(CTaskManager* pTasks, CMsgReceiverList* pReceivers);
-    ~CEffectHostOverride();
-    CEffectHostOverride(const CEffectHostOverride&) = delete;
-    CEffectHostOverride& operator=(const CEffectHostOverride&) = delete;
+    CLocalEffectHost(CTaskManager* pTasks, CMsgReceiverList* pReceivers)
+        : m_pTasks(pTasks), m_pReceivers(pReceivers), m_pPrevious(SetEffectHost(this)) {}
+    ~CLocalEffectHost() override { SetEffectHost(m_pPrevious); }
+    CLocalEffectHost(const CLocalEffectHost&) = delete;
+    CLocalEffectHost& operator=(const CLocalEffectHost&) = delete;
 
+    CTaskManager* GetTasks() override { return m_pTasks; }
+    CMsgReceiverList* GetReceivers() override { return m_pReceivers; }
+    void SetTransitionRunning(int nOn) override { m_nTransitionRunning = nOn; }
     int GetTransitionRunning() const { return m_nTransitionRunning; }
-    void SetTransitionRunning(int nOn) { m_nTransitionRunning = nOn; }
-
-    CTaskManager* m_pTasks;
-    CMsgReceiverList* m_pReceivers;
 
 private:
+    CTaskManager* m_pTasks;
+    CMsgReceiverList* m_pReceivers;
     int m_nTransitionRunning = 0;
-    CEffectHostOverride* m_pPrevious;
+    CEffectHost* m_pPrevious;
 };

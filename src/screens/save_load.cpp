@@ -7,11 +7,11 @@
 #include "effects/fade_cross.h"
 #include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
-#include "game/message_page.h"
-#include "game/save_data.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 #include "screens/save_load_host.h"
+#include "script/message_page.h"
+#include "script/save_data.h"
 
 namespace {
 

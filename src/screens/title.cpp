@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "effects/fade_cross.h"
-#include "game/layout_table.h"
-#include "game/time_wait.h"
-#include "platform/winmm.h"
 #include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
+#include "platform/winmm.h"
+#include "scene/time_wait.h"
 #include "screens/title_host.h"
+#include "script/layout_table.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/msg_receiver.h"
 #include "engine/pause_link.h"
 #include "engine/task.h"
-#include "platform/user32.h"
-#include "game/layout_table.h"
 #include "graphics/direct_draw_surface.h"
+#include "platform/user32.h"
 #include "platform/win_types.h"
+#include "script/layout_table.h"
 
 class CTitleHost;
 

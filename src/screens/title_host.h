@@ -5,9 +5,9 @@
 // their own.
 #pragma once
 
-#include "game/layout_table.h"
-#include "screens/screen_host.h"
 #include "platform/win_types.h"
+#include "screens/screen_host.h"
+#include "script/layout_table.h"
 
 class CArchive;
 class CDirectDrawSurface;

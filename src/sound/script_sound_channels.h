@@ -3,8 +3,8 @@
 // make on them.
 #pragma once
 
-#include "game/sound_channel_calls.h"
 #include "sound/sound_channel.h"
+#include "sound/sound_channel_calls.h"
 
 class CScriptSoundChannels : public CSoundChannelCalls {
 public:

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         BuildBlendTables();
         QmSetVirtualTime(true);
-        m_pHost = std::make_unique<CEffectHostOverride>(&m_Tasks, &m_Receivers);
+        m_pHost = std::make_unique<CLocalEffectHost>(&m_Tasks, &m_Receivers);
     }
     void TearDown() override {
         m_pHost.reset();
@@ -81,5 +81,5 @@ protected:
 
     CTaskManager m_Tasks;
     CMsgReceiverList m_Receivers;
-    std::unique_ptr<CEffectHostOverride> m_pHost;
+    std::unique_ptr<CLocalEffectHost> m_pHost;
 };

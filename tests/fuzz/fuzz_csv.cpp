@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/csv_readers.h"
-#include "game/emotion_icon_table.h"
-#include "game/layout_table.h"
-#include "game/variable.h"
+#include "script/csv_readers.h"
+#include "script/emotion_icon_table.h"
+#include "script/layout_table.h"
+#include "script/variable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

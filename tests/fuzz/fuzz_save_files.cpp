@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/format_keys.h"
-#include "game/save_data.h"
-#include "game/script.h"
+#include "script/save_data.h"
+#include "script/script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/script.h"
+#include "script/script.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "../effects/effect_fixture.h"
-#include "support/temp_dir.h"
 #include "effects/fade_cross.h"
-#include "game/message_page.h"
-#include "game/save_data.h"
 #include "platform/kernel32.h"
 #include "platform/winmm.h"
 #include "screens/save_load_host.h"
+#include "script/message_page.h"
+#include "script/save_data.h"
+#include "support/temp_dir.h"
 
 namespace {
 

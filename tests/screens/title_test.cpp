@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "../effects/effect_fixture.h"
+#include "effects/fade_cross.h"
+#include "scene/time_wait.h"
+#include "screens/title_host.h"
 #include "support/bmp_writer.h"
 #include "support/temp_dir.h"
-#include "effects/fade_cross.h"
-#include "game/time_wait.h"
-#include "screens/title_host.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // player hears from a few script lines.
 #include "engine/format_keys.h"
 #include "exm_writer.h"
-#include "game/script_fixture.h"
 #include "platform/dsound_output.h"
 #include "platform/kernel32.h"
 #include "platform/mixer.h"
+#include "script/script_fixture.h"
 #include "sound/script_sound_channels.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "engine/archive.h"
-#include "game/csv_readers.h"
-#include "game/emotion_icon_table.h"
-#include "game/layout_table.h"
-#include "game/script.h"
-#include "game/script_tokens.h"
-#include "game/variable.h"
 #include "engine/format_keys.h"
 #include "platform/codepage.h"
+#include "script/csv_readers.h"
+#include "script/emotion_icon_table.h"
+#include "script/layout_table.h"
+#include "script/script.h"
+#include "script/script_tokens.h"
+#include "script/variable.h"
 
 namespace fs = std::filesystem;
 

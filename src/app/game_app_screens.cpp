@@ -1,0 +1,68 @@
+// What the menu commands and keys ask of the game's screens. Each screen acts
+// only while it runs; a screen that is not part of the program yet (the
+// save/load screen, the settings panel, the extras screens, the movie
+// players) takes nothing: the request is logged where it would have gone.
+#include "app/game_app.h"
+#include "engine/error_log.h"
+#include "scene/game_main.h"
+#include "screens/save_load.h"
+#include "screens/title.h"
+#include "script/save_dialog.h"
+
+namespace {
+
+void NoScreen(const char* request) { g_ErrorLog.Printf("%s: no screen takes it", request); }
+
+bool RunsUnpaused(CTaskManager* tasks, CTask* task, PauseLink* link) {
+    return task && tasks->Exists(task) && !link->IsPaused();
+}
+
+}  // namespace
+
+void CGameApp::SceneStopAutoSkip() {
+    if (m_pGameMain) m_pGameMain->StopAutoSkip();
+}
+
+void CGameApp::SceneRequestSave() {
+    if (m_pGameMain) m_pGameMain->RequestSave();
+}
+
+void CGameApp::SceneRequestLoad() {
+    if (m_pGameMain) m_pGameMain->RequestLoad();
+}
+
+void CGameApp::RequestConfigScreen() {
+    if (m_pGameMain) m_pGameMain->RequestConfig();
+    if (m_pTitle) m_pTitle->RequestConfig();
+}
+
+void CGameApp::ReturnToTitleByKey() {
+    // The settings panel, the music screen, the gallery and the scene replay
+    // screen would be asked first.
+    if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
+    // Then the save/load screen and the extras screen.
+    if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
+    NoScreen("return to title (T)");
+}
+
+void CGameApp::ReturnToTitleByMenu() {
+    // The gallery, the scene replay, the save/load and the extras screens are
+    // asked before the scene.
+    if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(1)) return;
+    if (m_pGameMain && m_pGameMain->AskReturnToTitle(1)) return;
+    NoScreen("return to title (menu)");
+}
+
+bool CGameApp::IsMoviePlaying() { return false; }
+
+UINT CGameApp::IsMenuActionAllowed() {
+    CTaskManager* tasks = GetTaskManager();
+    if (m_pGameMain && RunsUnpaused(tasks, m_pGameMain, m_pGameMain->GetPauseLink())) return 1;
+    if (m_pTitle && RunsUnpaused(tasks, m_pTitle, m_pTitle->GetPauseLink())) return 1;
+    // The movie players, the settings panel and the save/load screen join here.
+    if (m_pSaveLoad && RunsUnpaused(tasks, m_pSaveLoad, m_pSaveLoad->GetPauseLink())) return 1;
+    return 0;
+}
+
+// The L key opens the load screen only when there is a game to load.
+bool CGameApp::SavedGameForLoadKey() { return CSaveDialog::ExistsAny(m_strGameDir.c_str()); }

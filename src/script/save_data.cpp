@@ -1,0 +1,232 @@
+// The game-state store and its save files.
+#include "script/save_data.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "script/game_files.h"
+#include "script/script.h"
+#include "script/script_platform.h"
+
+namespace {
+
+bool Terminated(const char* field, size_t size) { return strnlen(field, size) < size; }
+
+template <size_t N>
+bool Terminated(const char (&field)[N])
+{
+    return Terminated(field, N);
+}
+
+bool ValidPage(const MessagePage& p)
+{
+    if (p.glyphCount < 0 || p.glyphCount > MessagePage::kGlyphs) return false;
+    if (p.rubyCount < 0 || p.rubyCount > MessagePage::kRubies) return false;
+    if (p.rubyGlyphCount < 0 || p.rubyGlyphCount > MessagePage::kRubyGlyphs) return false;
+    if (p.pushedMark < 0 || p.pushedMark > p.glyphCount) return false;
+    if (p.speakerColour < -1 || p.speakerColour >= 40) return false;
+    if (!Terminated(p.speakerName)) return false;
+    for (const auto& v : p.voiceNames)
+        if (!Terminated(v)) return false;
+    for (const MessageGlyph& g : p.glyphs)
+        if (!Terminated(g.character)) return false;
+    for (const MessageGlyph& g : p.rubyGlyphs)
+        if (!Terminated(g.character)) return false;
+    return true;
+}
+
+bool ValidLayer(const LayerInfo& l) { return l.slot >= -1 && l.slot < 100 && Terminated(l.fileName); }
+
+bool ValidLayers(const SceneLayerTable& t)
+{
+    for (const LayerInfo& l : t.layers)
+        if (!ValidLayer(l)) return false;
+    for (int32_t o : t.order)
+        if (o < 0 || o >= 6) {
+            // An order array not yet filled is all zero; anything else must index a layer.
+            return false;
+        }
+    for (const LayerOverlay& o : t.overlays)
+        if (!Terminated(o.name)) return false;
+    return Terminated(t.filterName);
+}
+
+}  // namespace
+
+CSaveData::CSaveData() = default;
+
+CSaveData::~CSaveData() { Free(); }
+
+int CSaveData::Alloc()
+{
+    Free();
+    m_pState = new ScriptState();
+    m_pHeader = new SaveHeader();
+    std::memset(m_pState, 0, sizeof(*m_pState));
+    std::memset(m_pHeader, 0, sizeof(*m_pHeader));
+    return 1;
+}
+
+void CSaveData::Free()
+{
+    delete m_pState;
+    delete m_pHeader;
+    m_pState = nullptr;
+    m_pHeader = nullptr;
+}
+
+std::string CSaveData::SlotPath(int slot) const
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "save%d.sav", slot);
+    return m_strGameDir + "data\\" + name;
+}
+
+void CSaveData::Scramble(int mode, const char* key, uint8_t* buffer, size_t length)
+{
+    uint8_t work[256];
+    size_t n = strnlen(key, sizeof(work));
+    if (n == 0) return;
+    std::memcpy(work, key, n);
+    for (size_t i = 0; i < length; ++i) {
+        size_t k = i % n;
+        if (mode == 0) buffer[i] = static_cast<uint8_t>(buffer[i] + work[k]);
+        else buffer[i] = static_cast<uint8_t>(buffer[i] - work[k]);
+        work[k] = static_cast<uint8_t>(work[k] + k + 1);
+    }
+}
+
+void CSaveData::ReduceThumbnail(SaveHeader* header, const uint8_t* picture, int stride)
+{
+    std::memset(header->thumbnail, 0, sizeof(header->thumbnail));
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            unsigned sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 5; ++dy) {
+                const uint8_t* row = picture + static_cast<ptrdiff_t>(5 * y + dy) * stride + 5 * x * 3;
+                for (int dx = 0; dx < 5; ++dx)
+                    for (int c = 0; c < 3; ++c) sum[c] += row[dx * 3 + c];
+            }
+            uint8_t* out = header->thumbnail + (y * 128 + x) * 3;
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[c] / 25);
+        }
+    }
+}
+
+int CSaveData::WriteSaveFile(const char* path, const ScriptState* state, const SaveHeader* header)
+{
+    auto block = std::make_unique<uint8_t[]>(kBlockSize);
+    std::memcpy(block.get(), state, sizeof(ScriptState));
+    // The text lives outside the record; its field is always written as 0.
+    std::memset(block.get() + offsetof(ScriptState, textAddress), 0, sizeof(uint32_t));
+    for (int i = 0; i < CVariable::kRows; ++i) {
+        int32_t v = m_Variables.Row(i).value;
+        std::memcpy(block.get() + sizeof(ScriptState) + static_cast<size_t>(i) * 4, &v, 4);
+    }
+    Scramble(0, SaveFileKey(), block.get(), kBlockSize);
+    FilePart parts[2] = {{header, sizeof(SaveHeader)}, {block.get(), kBlockSize}};
+    return WriteFileReplacing(path, parts, 2) ? 1 : 0;
+}
+
+bool CSaveData::IsValidState(const ScriptState& s)
+{
+    if (!Terminated(s.scriptName) || !Terminated(s.sceneName) || !Terminated(s.maskPicture) || !Terminated(s.weatherMask))
+        return false;
+    if (s.lineIndex < 0) return false;
+    for (int w = 0; w < ScriptState::kWindows; ++w) {
+        if (!ValidPage(s.pages[w])) return false;
+        if (!Terminated(s.styles[w].fontFace) || !Terminated(s.windows[w].pictureName)) return false;
+    }
+    if (s.currentWindow < 0 || s.currentWindow >= ScriptState::kWindows) return false;
+    for (const ChoiceEntry& c : s.choices)
+        if (!Terminated(c.scriptName) || !Terminated(c.label) || !Terminated(c.text)) return false;
+    for (const MaskChoiceEntry& c : s.maskChoices)
+        if (!Terminated(c.label)) return false;
+    if (s.choiceCount < 0 || s.choiceCount > ScriptState::kChoices) return false;
+    if (s.maskChoiceCount < 0 || s.maskChoiceCount > ScriptState::kMaskChoices) return false;
+    if (s.callDepth < 0 || s.callDepth >= ScriptState::kCallStack) return false;
+    for (int i = 0; i < s.callDepth; ++i)
+        if (!Terminated(s.callScripts[i]) || s.callLines[i] < 0) return false;
+    if (s.selectionKind < 0 || s.selectionKind > 3) return false;
+    if (!ValidLayers(s.shownLayers) || !ValidLayers(s.layers)) return false;
+    for (const LayerInfo& l : s.windowLayers)
+        if (!ValidLayer(l)) return false;
+    for (int32_t o : s.windowOrder)
+        if (o < 0 || o >= 8) return false;
+    for (const SoundRecord& r : s.sounds)
+        if (!Terminated(r.fileName)) return false;
+    for (const WeatherRecord& w : s.weather)
+        if (!Terminated(w.pictureName)) return false;
+    for (const ImageRecord& r : s.images)
+        if (r.references < 0 || !Terminated(r.name)) return false;
+    if (s.panelCount < 0 || s.panelCount > ScriptState::kPanels) return false;
+    if (s.selectedPanel < -1 || s.selectedPanel >= ScriptState::kPanels) return false;
+    for (const PanelEntry& p : s.panels)
+        if (!Terminated(p.scriptName) || !Terminated(p.label) || !Terminated(p.pictureName)) return false;
+    return true;
+}
+
+namespace {
+
+// The header's texts are only shown: one that fills its field is cut by a byte.
+void TerminateHeader(SaveHeader& h)
+{
+    h.dateText[sizeof(h.dateText) - 1] = 0;
+    h.sceneName[sizeof(h.sceneName) - 1] = 0;
+    h.pageText[sizeof(h.pageText) - 1] = 0;
+}
+
+}  // namespace
+
+int CSaveData::ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore)
+{
+    std::vector<uint8_t> file;
+    // Only a file of exactly the save size is taken; nothing changes until the
+    // whole of it has been read and checked.
+    if (!ReadWholeFile(path, file, kFileSize + 1) || file.size() != kFileSize) return 0;
+    uint8_t* block = file.data() + sizeof(SaveHeader);
+    Scramble(1, SaveFileKey(), block, kBlockSize);
+    auto loaded = std::make_unique<ScriptState>();
+    std::memcpy(loaded.get(), block, sizeof(ScriptState));
+    loaded->textAddress = 0;
+    SaveHeader h;
+    std::memcpy(&h, file.data(), sizeof(SaveHeader));
+    if (!IsValidState(*loaded)) return 0;
+    TerminateHeader(h);
+    std::memcpy(header, &h, sizeof(SaveHeader));
+    std::memcpy(state, loaded.get(), sizeof(ScriptState));
+    if (restore == 1) {
+        for (int i = 0; i < CVariable::kRows; ++i) {
+            if (CVariable::IsSystemWide(m_Variables.Row(i).name)) continue;
+            int32_t v;
+            std::memcpy(&v, block + sizeof(ScriptState) + static_cast<size_t>(i) * 4, 4);
+            m_Variables.SetAt(i, v);
+        }
+    }
+    return 1;
+}
+
+int CSaveData::ReadHeader(const char* path, SaveHeader* header)
+{
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, file, kFileSize + 1) || file.size() != kFileSize) return 0;
+    SaveHeader h;
+    std::memcpy(&h, file.data(), sizeof(SaveHeader));
+    TerminateHeader(h);
+    std::memcpy(header, &h, sizeof(SaveHeader));
+    return 1;
+}
+
+int CSaveData::Load(const char* path, CScript& script)
+{
+    if (!m_pState || !m_pHeader) return 0;
+    if (!ReadSaveFile(path, m_pState, m_pHeader, 1)) return 0;
+    int32_t line = m_pState->lineIndex;
+    char name[sizeof(m_pState->scriptName)];
+    std::memcpy(name, m_pState->scriptName, sizeof(name));
+    script.Load(m_pState, name, 1);
+    m_pState->lineIndex = line;
+    m_nPageRead = 1;
+    return 1;
+}

@@ -1,0 +1,152 @@
+// Composing the six scene layers: order by priority, what is left out, blit
+// modes and rates, the negative, and layers without a picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "scene/game_main.h"
+#include "scene/layer_order.h"
+#include "scene_fixture.h"
+
+namespace {
+
+struct Bgr {
+    uint8_t b, g, r;
+    bool operator==(const Bgr& o) const { return b == o.b && g == o.g && r == o.r; }
+};
+
+class LayerCompose : public testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(&m_Table, 0, sizeof m_Table);
+        for (LayerInfo& l : m_Table.layers) {
+            l.slot = -1;
+            l.priority = -1;
+        }
+        ASSERT_EQ(m_Dest.Create(40, 40, 2048), 0);
+        // A white background, opaque.
+        Colour(0, 40, 40, 255, 255, 255, 255, 100);
+    }
+    void TearDown() override { m_Scene.Images().Clear(); }
+
+    LayerInfo& Colour(int layer, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int priority) {
+        LayerInfo& l = m_Table.layers[layer];
+        m_Scene.SetColorLayer(&l, w, h, r, g, b, a);
+        l.priority = priority;
+        return l;
+    }
+    Bgr At(int x, int y) {
+        const uint8_t* p = m_Dest.Lock() + y * m_Dest.GetPitch() + x * 3;
+        return Bgr{p[0], p[1], p[2]};
+    }
+    void Compose() {
+        SortLayerOrder(&m_Table);
+        m_Scene.ComposeLayers(&m_Dest, &m_Table);
+    }
+
+    SoftwareSurfaces m_Software;
+    CGameMain m_Scene;
+    SceneLayerTable m_Table;
+    CDirectDrawSurface m_Dest;
+};
+
+const Bgr kWhite{255, 255, 255}, kRed{0, 0, 255}, kBlue{255, 0, 0}, kGreen{0, 255, 0};
+
+TEST_F(LayerCompose, HigherPriorityLiesBeneathAndNotDrawnLayersAreLeftOut) {
+    Colour(1, 10, 10, 255, 0, 0, 255, 1).x = 10;  // red, listed first: on top
+    m_Table.layers[1].y = 10;
+    LayerInfo& blue = Colour(2, 10, 10, 0, 0, 255, 255, 2);
+    blue.x = blue.y = 15;
+    LayerInfo& hidden = Colour(3, 10, 10, 0, 255, 0, 255, -1);
+    hidden.x = hidden.y = 0;
+    LayerInfo& invisible = Colour(4, 10, 10, 0, 255, 0, 255, 3);
+    invisible.x = invisible.y = 30;
+    invisible.visible = 0;
+    Compose();
+    EXPECT_EQ(At(17, 17), kRed) << "the overlap shows the layer of lower priority";
+    EXPECT_EQ(At(22, 22), kBlue);
+    EXPECT_EQ(At(2, 2), kWhite) << "priority -1 is not drawn";
+    EXPECT_EQ(At(32, 32), kWhite) << "visible 0 is not drawn";
+    EXPECT_EQ(m_Scene.m_nRecompose, 1);
+}
+
+TEST_F(LayerCompose, EqualPrioritiesDrawInAscendingLayerIndex) {
+    Colour(1, 10, 10, 255, 0, 0, 255, 5);
+    Colour(2, 10, 10, 0, 0, 255, 255, 5);
+    Compose();
+    EXPECT_EQ(At(5, 5), kBlue) << "layer 2 is drawn after layer 1";
+}
+
+TEST_F(LayerCompose, RatesPerBlitMode) {
+    // Copy mode at 50 %: half size about the picture's bottom-right corner.
+    LayerInfo& copy = Colour(1, 10, 10, 255, 0, 0, 255, 1);
+    copy.blitMode = 0;
+    copy.x = copy.y = 10;
+    copy.rate = 50;
+    // Alpha mode at 50 %: half size from the top-left corner.
+    LayerInfo& blend = Colour(2, 10, 10, 0, 0, 255, 255, 2);
+    blend.x = 25;
+    blend.y = 10;
+    blend.rate = 50;
+    Compose();
+    EXPECT_EQ(At(17, 17), kRed);
+    EXPECT_EQ(At(12, 12), kWhite);
+    EXPECT_EQ(At(26, 11), kBlue);
+    EXPECT_EQ(At(32, 17), kWhite);
+}
+
+TEST_F(LayerCompose, ScrollMovesEveryLayer) {
+    LayerInfo& red = Colour(1, 10, 10, 255, 0, 0, 255, 1);
+    red.x = red.y = 20;
+    m_Table.scrollX = 10;
+    m_Table.scrollY = 5;
+    Compose();
+    EXPECT_EQ(At(12, 17), kRed);
+    EXPECT_EQ(At(25, 25), kWhite);
+}
+
+TEST_F(LayerCompose, PlainColourBlendsThroughItsAlpha) {
+    Colour(1, 10, 10, 0, 0, 0, 128, 1);
+    Compose();
+    const Bgr half = At(5, 5);
+    EXPECT_NEAR(half.r, 127, 1);
+    EXPECT_EQ(m_Table.layers[1].blitMode, 2);
+}
+
+TEST_F(LayerCompose, NegativeInvertsTheComposedPicture) {
+    Colour(1, 10, 10, 255, 0, 0, 255, 1);
+    m_Table.negativeOn = 1;
+    Compose();
+    EXPECT_EQ(At(5, 5), (Bgr{255, 255, 0}));
+    EXPECT_EQ(At(20, 20), (Bgr{0, 0, 0}));
+}
+
+TEST_F(LayerCompose, LayersWithoutASlotAreSkipped) {
+    for (int slot : {-1, 100, 5000}) {
+        m_Table.layers[1].slot = slot;
+        m_Table.layers[1].priority = 1;
+        m_Table.layers[1].visible = 1;
+        m_Table.layers[1].rate = 50;
+        Compose();
+        EXPECT_EQ(At(5, 5), kWhite) << slot;
+        m_Scene.ComposeLayersMasked(&m_Dest, &m_Table);
+        EXPECT_EQ(At(5, 5), kWhite) << slot;
+    }
+    // The order array of a loaded table may hold anything.
+    for (int i = 0; i < kSceneLayerCount; ++i) m_Table.order[i] = 77;
+    m_Scene.ComposeLayers(&m_Dest, &m_Table);
+    EXPECT_EQ(At(5, 5), (Bgr{0, 0, 0}));
+}
+
+TEST_F(LayerCompose, FreeingALayerReleasesItsSlot) {
+    LayerInfo& l = Colour(1, 10, 10, 255, 0, 0, 255, 1);
+    const int slot = l.slot;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(m_Scene.FreeLayer(&l), 1);
+    EXPECT_EQ(l.slot, -1);
+    EXPECT_EQ(l.colourR, 255);
+    EXPECT_EQ(m_Scene.Images().GetEntry(slot)->references, 0);
+    EXPECT_EQ(m_Scene.FreeLayer(&l), 0) << "no slot: nothing to free";
+}
+
+}  // namespace
