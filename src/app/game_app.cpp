@@ -58,8 +58,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 CGameApp::CGameApp() {
     s_pGameApp = this;
     m_pPreviousEffectHost = SetEffectHost(&m_EffectHost);
-    // Each long-lived object is created here once, in this order; each
-    // module adds its line at its place.
+    // Each long-lived object is created here once, in this order. The entries
+    // named below with no line of their own belong to parts not built yet.
     //   0 the game scene, 1 the text rasteriser, 2 the channels' sound
     //   device handle, 3 the script object, 4 the message-window drawer,
     //   5-25 the transitions and screen effects;
@@ -244,8 +244,8 @@ UINT CGameApp::Run() {
     m_pScript->SetBaseDir(m_strGameDir.c_str());
     m_pDebugConfig = nullptr;
     if (LoadGameData() == 0) return 0;
-    // The extras catalogue and the batch-animation definitions load here;
-    // either failing ends the run.
+    // The extras catalogue and the batch-animation definitions are not read:
+    // no screen and no effect of the program uses them yet.
     m_bTransitionRunning = 0;
     m_pScript->GetSaveData().Alloc();
 
@@ -319,8 +319,9 @@ bool CGameApp::IsConfirmDialogRunning() const { return false; }
 int CGameApp::GetConfirmAnswer() const { return 2; }
 
 void CGameApp::RequestQuit() {
+    // With no confirmation dialog the main loop takes the answer as yes
+    // (GetConfirmAnswer).
     m_bQuitRequest = 1;
-    // The confirmation dialog's answer is preset to 2 (yes) here.
 }
 
 UINT CGameApp::QuitNow() {
@@ -343,7 +344,6 @@ UINT CGameApp::OnExit() {
         m_hMutex = nullptr;
     }
     if (m_pGameMain) m_pGameMain->End();
-    // The extras catalogue is cleared here.
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // What the menu commands and keys ask of the game's screens. Each screen acts
 // only while it runs; a screen that is not part of the program yet (the
-// save/load screen, the settings panel, the extras screens, the movie
-// players) takes nothing: the request is logged where it would have gone.
+// settings panel, the extras screens, the movie players) takes nothing: a
+// request no screen takes is logged.
 #include "app/game_app.h"
 #include "engine/error_log.h"
 #include "scene/game_main.h"
@@ -59,7 +59,7 @@ UINT CGameApp::IsMenuActionAllowed() {
     CTaskManager* tasks = GetTaskManager();
     if (m_pGameMain && RunsUnpaused(tasks, m_pGameMain, m_pGameMain->GetPauseLink())) return 1;
     if (m_pTitle && RunsUnpaused(tasks, m_pTitle, m_pTitle->GetPauseLink())) return 1;
-    // The movie players, the settings panel and the save/load screen join here.
+    // The movie players and the settings panel are not part of the program yet.
     if (m_pSaveLoad && RunsUnpaused(tasks, m_pSaveLoad, m_pSaveLoad->GetPauseLink())) return 1;
     return 0;
 }

@@ -1,6 +1,6 @@
 // The title's host in the running game: the game application's own objects.
-// What another module has not built yet answers as if absent (no movie, no
-// save/load screen, no sounds).
+// A screen that is not part of the program yet answers as if absent: no
+// extras screen opens, there is no options dialog and no settings panel.
 #pragma once
 
 #include "app/app_screen_host.h"
@@ -19,7 +19,7 @@ public:
     void SetReplayFlag(int nOn) override;
     void StartGame(const char* pszScript, bool bLoaded) override;
     int PlayMovie(const char* pszPath, PauseLink* pWaiter) override;
-    // The save and load screen (game/app_scene_host_saveload.cpp).
+    // The save and load screen (app/app_scene_host_saveload.cpp).
     int OpenSaveLoad(int nMode, PauseLink* pWaiter) override;
     int GetSaveLoadResult() override;
     int OpenExtras(int nState, PauseLink* pWaiter) override { return 0; }
