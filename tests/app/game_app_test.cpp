@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,12 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         saved = cwd;
         setenv("QM_LOCK_DIR", locks.Path().c_str(), 1);
+        // SDL's dummy driver always opens, so the sound checks do not depend on
+        // the machine having a sound card or server (ctest sets it; a run by
+        // hand may not).
+        const char* driver = getenv("SDL_AUDIODRIVER");
+        savedDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         QmSetResourceTable(&GetGameResources());
         QmResetMessageBoxes();
         g_Boxes.clear();
@@ -110,8 +117,10 @@ protected:
         ASSERT_EQ(chdir(game.Path().c_str()), 0);
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(saved.c_str()), 0);
+        if (savedDriver) setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
         unsetenv("QM_LOCK_DIR");
+        ASSERT_EQ(chdir(saved.c_str()), 0);
     }
     void WriteGame(const std::map<std::string, std::string>& tables, std::vector<exm::File> sounds = {}) {
         ASSERT_TRUE(exm::Write(game / "data03.exm", Files(tables), true));
@@ -128,6 +137,7 @@ protected:
         app.Init(800, 600, 0x800, 0);
     }
     std::string saved;
+    std::optional<std::string> savedDriver;
     TempDir game, locks;
     VirtualTimeScope vt;
     Watcher watcher;
@@ -439,11 +449,12 @@ TEST_F(GameAppTest, InterfaceSoundsAndMusicPlayFromTheSoundArchiveWithTheSavedMu
     CGameApp app;
     watcher = Watcher{};
     struct {
-        bool sePlays = false, bgmPlays = false, again = false, seMuted = false, bgmMuted = true;
+        bool ready = false, sePlays = false, bgmPlays = false, again = false, seMuted = false, bgmMuted = true;
         std::string seName;
     } seen;
     watcher.onFirstFrame = [&](CGameApp& a) {
         CScriptSoundChannels* ch = a.GetSoundChannels();
+        seen.ready = CSoundManager::IsReady();
         seen.seMuted = ch->GetChannelBuffer(4)->IsMute() && ch->GetChannelBuffer(2)->IsMute();
         seen.bgmMuted = ch->GetChannelBuffer(0)->IsMute();
         a.PlaySe13a();
@@ -456,7 +467,7 @@ TEST_F(GameAppTest, InterfaceSoundsAndMusicPlayFromTheSoundArchiveWithTheSavedMu
         seen.again = a.IsBgmPlaying("BGM01.OGG");
     };
     RunApp(app);
-    if (!CSoundManager::IsReady() && !seen.sePlays) GTEST_SKIP() << "no sound device here";
+    ASSERT_TRUE(seen.ready) << "the dummy driver's device did not open";
     EXPECT_TRUE(seen.seMuted);
     EXPECT_FALSE(seen.bgmMuted);
     EXPECT_TRUE(seen.sePlays);

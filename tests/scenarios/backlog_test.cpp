@@ -29,11 +29,11 @@ TEST(BacklogScenario, PageUpOpensTheBacklogAndARightClickClosesIt) {
                                                         "wait 20\n"
                                                         "capture back.png\n"
                                                         "end\n");
-    if (!r.started) GTEST_SKIP() << "the game does not run scenarios yet";
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame scene = r.Frame("scene.png"), backlog = r.Frame("backlog.png"), back = r.Frame("back.png");
-    ASSERT_TRUE(scene.Valid() && backlog.Valid() && back.Valid()) << r.log;
-    if (!scene.Near(10, 10, 0xB9CEDD, 12)) GTEST_SKIP() << "the game does not reach its pages yet";
+    ASSERT_TRUE(scene.Valid() && backlog.Valid() && back.Valid()) << r.Report();
+    ASSERT_TRUE(scene.Near(10, 10, 0xB9CEDD, 12)) << "the game did not reach its second page" << r.Report();
     // The backlog's window covers the scene's sky ...
     EXPECT_FALSE(backlog.Near(10, 10, 0xB9CEDD, 12)) << std::hex << backlog.At(10, 10);
     // ... and closing it gives the scene back as it was.

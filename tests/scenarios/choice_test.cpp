@@ -43,13 +43,13 @@ int Differing(const CapturedFrame& a, const CapturedFrame& b, int x0, int y0, in
 
 TEST(ChoiceScenario, EachChoiceLeadsToItsOwnPage) {
     ScenarioResult first = PlayScenario("choice_first", ToFirstChoice() + Pick(80, 436));
-    if (!first.started) GTEST_SKIP() << "the game does not run scenarios yet";
-    ASSERT_FALSE(first.timedOut) << first.log;
+    ASSERT_PLAYED(first);
+    ASSERT_FALSE(first.timedOut) << first.Report();
     CapturedFrame choice = first.Frame("choice.png");
-    if (!choice.Valid() || TextInk(choice, 424, 24) == 0 || TextInk(choice, 454, 24) == 0)
-        GTEST_SKIP() << "the game does not reach its first choice yet";
+    ASSERT_TRUE(choice.Valid() && TextInk(choice, 424, 24) > 0 && TextInk(choice, 454, 24) > 0)
+        << "the game did not reach its first choice" << first.Report();
     ScenarioResult second = PlayScenario("choice_second", ToFirstChoice() + Pick(80, 466));
-    ASSERT_FALSE(second.timedOut) << second.log;
+    ASSERT_FALSE(second.timedOut) << second.Report();
     CapturedFrame a = first.Frame("after.png"), b = second.Frame("after.png");
     ASSERT_TRUE(a.Valid() && b.Valid());
     // Both runs met the same choice; the picks went on to different pages.
@@ -77,13 +77,14 @@ std::string PickOnMap(int x, int y) {
 
 TEST(ChoiceScenario, ARegionOfTheMapLeadsToItsOwnPage) {
     ScenarioResult hill = PlayScenario("choice_hill", ToMap() + PickOnMap(220, 270), 180);
-    if (!hill.started) GTEST_SKIP() << "the game does not run scenarios yet";
-    ASSERT_FALSE(hill.timedOut) << hill.log;
+    ASSERT_PLAYED(hill);
+    ASSERT_FALSE(hill.timedOut) << hill.Report();
     CapturedFrame map = hill.Frame("map.png");
-    if (!map.Valid() || !map.Near(100, 40, 0xEADCB8, 24)) GTEST_SKIP() << "the game does not reach the map yet";
+    ASSERT_TRUE(map.Valid() && map.Near(100, 40, 0xEADCB8, 24)) << "the game did not reach the map" << hill.Report();
     ScenarioResult forest = PlayScenario("choice_forest", ToMap() + PickOnMap(540, 220), 180);
     ScenarioResult none = PlayScenario("choice_no_region", ToMap() + PickOnMap(60, 560), 180);
-    ASSERT_FALSE(forest.timedOut || none.timedOut);
+    ASSERT_FALSE(forest.timedOut) << forest.Report();
+    ASSERT_FALSE(none.timedOut) << none.Report();
     CapturedFrame a = hill.Frame("after.png"), b = forest.Frame("after.png"), c = none.Frame("after.png");
     ASSERT_TRUE(a.Valid() && b.Valid() && c.Valid());
     // Above the window: the picture the pick leads to replaces the map.

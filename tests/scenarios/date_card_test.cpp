@@ -26,18 +26,20 @@ TEST(DateCardScenario, TheCardHoldsItsDateAndAClickInTheHoldEndsItSooner) {
     ScenarioResult cut = PlayScenario("date_card_cut", kToNewGame +
                                                            "wait 45\nclick 400 300\n"
                                                            "wait 60\ncapture after.png\nend\n");
-    if (!held.started) GTEST_SKIP() << "the game shows no frame yet:\n" << held.output;
-    ASSERT_FALSE(held.timedOut) << held.log;
-    ASSERT_FALSE(cut.timedOut) << cut.log;
+    ASSERT_PLAYED(held);
+    ASSERT_PLAYED(cut);
+    ASSERT_FALSE(held.timedOut) << held.Report();
+    ASSERT_FALSE(cut.timedOut) << cut.Report();
     CapturedFrame hold = held.Frame("hold.png"), heldAfter = held.Frame("after.png"), cutAfter = cut.Frame("after.png");
-    ASSERT_TRUE(hold.Valid() && heldAfter.Valid() && cutAfter.Valid()) << held.log;
+    ASSERT_TRUE(hold.Valid() && heldAfter.Valid()) << held.Report();
+    ASSERT_TRUE(cutAfter.Valid()) << cut.Report();
     // The card: black paper with the date written on it in white.
     EXPECT_TRUE(hold.Near(10, 10, 0x000000, 4));
-    EXPECT_GT(DateInk(hold), 500);
+    EXPECT_GT(DateInk(hold), 500) << "no date on the card" << held.Report();
     // Without the click the story is not back yet; with it, it already is.
     // (the first scene's sky at the top left).
     EXPECT_FALSE(heldAfter.Near(10, 10, 0xB9CEDD, 12));
-    EXPECT_TRUE(cutAfter.Near(10, 10, 0xB9CEDD, 12));
+    EXPECT_TRUE(cutAfter.Near(10, 10, 0xB9CEDD, 12)) << cut.Report();
     EXPECT_EQ(held.exitCode, 0) << held.output;
     EXPECT_EQ(cut.exitCode, 0) << cut.output;
 }

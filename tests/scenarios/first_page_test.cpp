@@ -6,15 +6,10 @@
 
 namespace {
 
-// Skips while the game closes cleanly before its first frame (the engine does
-// not show anything yet); a crash or a hang fails.
-#define REQUIRE_RUNNER(result)                                                   \
-    if (!(result).started) GTEST_SKIP() << "the game shows no frame yet:\n" << (result).output
-
 TEST(Scenario, GameStartsPresentsFramesAndEndsOnRequest) {
     ScenarioResult r = PlayScenario("start", "wait 10\ncapture start.png\nend\n");
-    REQUIRE_RUNNER(r);
-    EXPECT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    EXPECT_FALSE(r.timedOut) << r.Report();
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.LogHas("captured")) << r.log;
     EXPECT_TRUE(r.LogHas("end")) << r.log;
@@ -38,14 +33,14 @@ TEST(Scenario, PlaysFromTheTitleToTheFirstPageOfText) {
                                     "wait 240\n"
                                     "capture page1.png\n"
                                     "end\n");
-    REQUIRE_RUNNER(r);
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame title = r.Frame("title.png"), page = r.Frame("page1.png");
-    ASSERT_TRUE(title.Valid() && page.Valid()) << r.log;
+    ASSERT_TRUE(title.Valid() && page.Valid()) << r.Report();
     // The title: its picture behind the button column (sky at the top left).
-    if (!title.Near(10, 10, 0xB9CEDD, 40)) GTEST_SKIP() << "the title screen is not in the game yet";
+    ASSERT_TRUE(title.Near(10, 10, 0xB9CEDD, 40)) << "no title picture" << r.Report();
     // The first page: the morning moor (its sky's first band) ...
-    if (!page.Near(10, 10, 0xB9CEDD, 12)) GTEST_SKIP() << "the game does not reach its first page yet";
+    ASSERT_TRUE(page.Near(10, 10, 0xB9CEDD, 12)) << "the game did not reach its first page" << r.Report();
     // ... under the message window (deep blue, darker than the hills it covers) ...
     uint32_t body = page.At(100, 590);
     EXPECT_LT(int((body >> 16) & 0xFF), 90) << std::hex << body;

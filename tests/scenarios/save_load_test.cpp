@@ -63,12 +63,12 @@ int Differing(const CapturedFrame& a, const CapturedFrame& b, int tolerance, boo
 
 TEST(SaveLoadScenario, APageSavedAndLoadedBackLooksAsItDid) {
     ScenarioResult r = PlayScenario("save_load", kSteps);
-    if (!r.started) GTEST_SKIP() << "the game shows no frame yet:\n" << r.output;
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame before = r.Frame("before.png"), saving = r.Frame("saving.png"), later = r.Frame("later.png"),
                   after = r.Frame("after.png");
-    ASSERT_TRUE(before.Valid() && saving.Valid() && later.Valid() && after.Valid()) << r.log << r.output;
-    if (!before.Near(10, 10, 0xB9CEDD, 12)) GTEST_SKIP() << "the game does not reach its first page yet";
+    ASSERT_TRUE(before.Valid() && saving.Valid() && later.Valid() && after.Valid()) << r.Report();
+    ASSERT_TRUE(before.Near(10, 10, 0xB9CEDD, 12)) << "the game did not reach its first page" << r.Report();
     EXPECT_GT(Differing(before, saving, 24), 1000) << "the save screen shows";
     EXPECT_TRUE(r.HasFile("data/save0.sav")) << r.log;
     EXPECT_GT(Differing(before, later, 24), 50) << "the story went on";

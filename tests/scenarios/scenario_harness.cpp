@@ -63,6 +63,17 @@ RecordedAudio ScenarioResult::Audio() const {
     return a;
 }
 
+std::string ScenarioResult::Report() const {
+    std::ostringstream s;
+    s << "\n--- " << gameDir.string() << ": ";
+    if (timedOut) s << "timed out";
+    else s << "exit code " << exitCode;
+    s << "\n--- the game's output" << (output.empty() ? " (empty)" : "") << ":\n" << output;
+    if (!output.empty() && output.back() != '\n') s << '\n';
+    s << "--- the runner's log" << (log.empty() ? " (empty)" : "") << ":\n" << log;
+    return s.str();
+}
+
 RecordedAudio::Sound RecordedAudio::Analyse() const {
     Sound r;
     r.firstStereo = r.firstCentred = SIZE_MAX;
@@ -148,7 +159,7 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     if (!r.timedOut) r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.output = Slurp(outPath);
     r.log = Slurp(logPath);
-    // a game that closed at once, cleanly, without a single frame does not play yet
+    // a game that closed at once, cleanly, without a single frame played nothing
     r.started = !r.log.empty() || r.timedOut || r.exitCode != 0;
     return r;
 }

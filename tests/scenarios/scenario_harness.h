@@ -44,7 +44,9 @@ struct RecordedAudio {
 };
 
 struct ScenarioResult {
-    bool started = false;  // the game ran the scenario (presented frames, or failed)
+    // The game ran the scenario (presented frames, or failed); a game that
+    // closes cleanly before its first frame did not.
+    bool started = false;
     bool timedOut = false;
     int exitCode = -1;
     std::string output;  // the game's stdout and stderr
@@ -56,7 +58,15 @@ struct ScenarioResult {
     bool LogHas(const std::string& text) const { return log.find(text) != std::string::npos; }
     // What the disk driver recorded (empty without ScenarioOptions::recordAudio).
     RecordedAudio Audio() const;
+    // The run for a failure message: how it ended, where its files are, the
+    // game's output and the runner's log.
+    std::string Report() const;
 };
+
+// Stops the test when the game did not play the scenario at all (it closed
+// cleanly before its first frame), with what the run left to tell why.
+#define ASSERT_PLAYED(result) \
+    ASSERT_TRUE((result).started) << "the game showed no frame and ran no step" << (result).Report()
 
 // Runs the game in a fresh copy of the game directory (archives and movie are
 // linked, the writable folders empty) until it exits or the time is up.

@@ -28,26 +28,26 @@ const std::string kPress = "down 400 300\nwait 3\nup 400 300\n";
 const std::string kToFirstPage = kToNewGame + "wait 150\n";
 
 // Whether the game runs scenarios at all, asked once with a short run, so
-// that a game without the runner costs one short wait and not one per test.
+// that a game that does not start costs one short wait and not one per test.
 // The probe is named after the test, since scenarios of one name share a
 // folder and the tests may run side by side.
-bool RunnerWorks(const std::string& test) {
-    static const bool works = PlayScenario(test + "_probe", "wait 1\nend\n", 10).started;
-    return works;
+const ScenarioResult& Probe(const std::string& test) {
+    static const ScenarioResult probe = PlayScenario(test + "_probe", "wait 1\nend\n", 10);
+    return probe;
 }
 
 // The text area of the message window (text layer at 23, 416), left of the
 // blinking click-wait mark.
 int TextInk(const CapturedFrame& f) { return f.CountBright(23, 416, 677, 150, 200); }
 
-#define REQUIRE_RUNNER_FIRST()                                                                   \
-    if (!RunnerWorks(testing::UnitTest::GetInstance()->current_test_info()->name()))             \
-    GTEST_SKIP() << "the game does not run scenarios yet"
-#define REQUIRE_PAGE(result, frame)                                                        \
-    if (!(result).started) GTEST_SKIP() << "the game does not run scenarios yet";          \
-    ASSERT_FALSE((result).timedOut) << (result).log;                                       \
-    if (!(frame).Valid() || !(frame).Near(10, 10, 0xB9CEDD, 12))                           \
-    GTEST_SKIP() << "the game does not reach its first page yet"
+#define REQUIRE_RUNNER_FIRST()                                                                          \
+    const ScenarioResult& probe = Probe(testing::UnitTest::GetInstance()->current_test_info()->name()); \
+    ASSERT_PLAYED(probe)
+#define REQUIRE_PAGE(result, frame)                                    \
+    ASSERT_PLAYED(result);                                             \
+    ASSERT_FALSE((result).timedOut) << (result).Report();              \
+    ASSERT_TRUE((frame).Valid() && (frame).Near(10, 10, 0xB9CEDD, 12)) \
+        << "the game did not reach its first page" << (result).Report()
 
 TEST(SceneScenario, FirstPageRevealsGlyphByGlyphAndTheNextClickShowsTheNextPage) {
     REQUIRE_RUNNER_FIRST();

@@ -23,11 +23,11 @@ TEST(ScenarioSound, TheNewGameButtonClicksOnceAndTheFirstChapterHasMusic) {
                                     "capture page1.png\n"
                                     "end\n",
                                     90, options);
-    if (!r.started) GTEST_SKIP() << "the game shows no frame yet:\n" << r.output;
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame title = r.Frame("title.png"), page = r.Frame("page1.png");
-    if (!title.Valid() || !title.Near(10, 10, 0xB9CEDD, 40)) GTEST_SKIP() << "the title screen is not in the game yet";
-    if (!page.Valid() || !page.Near(10, 10, 0xB9CEDD, 12)) GTEST_SKIP() << "the game does not reach its first page yet";
+    ASSERT_TRUE(title.Valid() && title.Near(10, 10, 0xB9CEDD, 40)) << "no title picture" << r.Report();
+    ASSERT_TRUE(page.Valid() && page.Near(10, 10, 0xB9CEDD, 12)) << "the game did not reach its first page" << r.Report();
 
     RecordedAudio audio = r.Audio();
     ASSERT_FALSE(audio.samples.empty()) << "nothing recorded";

@@ -9,9 +9,6 @@
 
 namespace {
 
-#define REQUIRE_RUNNER(result) \
-    if (!(result).started) GTEST_SKIP() << "the game does not run scenarios yet:\n" << (result).output
-
 // The top-left corner of the title picture and of the first scene (the same
 // morning sky), and the new-game button (row 1 of def_title.csv).
 constexpr uint32_t kSky = 0xB9CEDD;
@@ -41,17 +38,15 @@ TEST(TitleScenario, OpensOnTheTitleAfterTheLogoWaitAndHoverShowsTheHoverRow) {
                                     "capture hover.png\n"
                                     "end\n",
                                     40);
-    REQUIRE_RUNNER(r);
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame wait = r.Frame("wait.png"), menu = r.Frame("menu.png"), hover = r.Frame("hover.png");
-    ASSERT_TRUE(wait.Valid() && menu.Valid() && hover.Valid()) << r.log;
-    if (!menu.Near(10, 10, kSky, 40)) GTEST_SKIP() << "the title screen is not in the game yet";
+    ASSERT_TRUE(wait.Valid() && menu.Valid() && hover.Valid()) << r.Report();
+    ASSERT_TRUE(menu.Near(10, 10, kSky, 40)) << "no title picture" << r.Report();
     // During the two-second wait the screen stays as the start left it (white).
     EXPECT_TRUE(wait.Near(10, 10, 0xFFFFFF, 8)) << std::hex << wait.At(10, 10);
     // The pointer on the new-game button: its hover row replaces the normal one.
-    int nChanged = ButtonChanges(menu, hover);
-    if (nChanged == 0) GTEST_SKIP() << "the game does not load the title's layout rows yet";
-    EXPECT_GT(nChanged, 100);
+    EXPECT_GT(ButtonChanges(menu, hover), 100) << r.Report();
     // The title picture around the buttons does not change.
     EXPECT_EQ(menu.At(10, 10), hover.At(10, 10));
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -74,13 +69,13 @@ TEST(TitleScenario, NewGameFadesToBlackAndTheFirstSceneCrossFadesIn) {
                                     "capture scene.png\n"
                                     "end\n",
                                     40);
-    REQUIRE_RUNNER(r);
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame menu = r.Frame("menu.png"), black = r.Frame("black.png");
     CapturedFrame crossing = r.Frame("crossing.png"), scene = r.Frame("scene.png");
-    ASSERT_TRUE(menu.Valid() && black.Valid() && crossing.Valid() && scene.Valid()) << r.log;
-    if (!menu.Near(10, 10, kSky, 40)) GTEST_SKIP() << "the title screen is not in the game yet";
-    if (!scene.Near(10, 10, kSky, 12)) GTEST_SKIP() << "the game does not reach its first scene yet";
+    ASSERT_TRUE(menu.Valid() && black.Valid() && crossing.Valid() && scene.Valid()) << r.Report();
+    ASSERT_TRUE(menu.Near(10, 10, kSky, 40)) << "no title picture" << r.Report();
+    ASSERT_TRUE(scene.Near(10, 10, kSky, 12)) << "the game did not reach its first scene" << r.Report();
     // The faded-out title is black, and the scene comes in through a mix.
     EXPECT_TRUE(black.Near(10, 10, 0x000000, 24)) << std::hex << black.At(10, 10);
     int nBlue = Channel(crossing.At(10, 10), 0);
@@ -106,12 +101,12 @@ TEST(TitleScenario, AClickDuringTheFirstSceneCrossFadeEndsItAtOnce) {
                                     "capture later.png\n"
                                     "end\n",
                                     40);
-    REQUIRE_RUNNER(r);
-    ASSERT_FALSE(r.timedOut) << r.log;
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
     CapturedFrame menu = r.Frame("menu.png"), cut = r.Frame("cut.png"), later = r.Frame("later.png");
-    ASSERT_TRUE(menu.Valid() && cut.Valid() && later.Valid()) << r.log;
-    if (!menu.Near(10, 10, kSky, 40)) GTEST_SKIP() << "the title screen is not in the game yet";
-    if (!later.Near(10, 10, kSky, 12)) GTEST_SKIP() << "the game does not reach its first scene yet";
+    ASSERT_TRUE(menu.Valid() && cut.Valid() && later.Valid()) << r.Report();
+    ASSERT_TRUE(menu.Near(10, 10, kSky, 40)) << "no title picture" << r.Report();
+    ASSERT_TRUE(later.Near(10, 10, kSky, 12)) << "the game did not reach its first scene" << r.Report();
     // 250 ms into a 765 ms fade the sky would be a third of the way; cut, it is whole.
     EXPECT_TRUE(cut.Near(10, 10, kSky, 12)) << std::hex << cut.At(10, 10);
 }
