@@ -8,10 +8,41 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=${JOBS:-$(nproc)}
 
+# ctest runs each test alone; here each unit-test program (build/tests/tests_*,
+# executables only; the scenario program lives in tests/scenarios/) runs whole
+# in one process, in its own order and then shuffled, so a test that leans on
+# what an earlier one left behind fails. The seeds are fixed, so a failure
+# can be run again.
+run_whole_programs() {
+  local build=$1 prog name log seed what
+  local args=()
+  for prog in "$build"/tests/tests_*; do
+    [ -f "$prog" ] && [ -x "$prog" ] || continue
+    name=$(basename "$prog")
+    log="$build/$name.whole.log"
+    for seed in none 1 2 3; do
+      if [ "$seed" = none ]; then
+        args=()
+        what="in its own order"
+      else
+        args=(--gtest_shuffle "--gtest_random_seed=$seed")
+        what="shuffled with seed $seed"
+      fi
+      echo "$name, whole, $what"
+      if ! (cd "$build/tests" && "$prog" "${args[@]}" >"$log" 2>&1); then
+        tail -n 60 "$log"
+        echo "FAILED: $name run whole, $what (all its output: $log)"
+        exit 1
+      fi
+    done
+  done
+}
+
 echo "== normal build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -L unit)
+run_whole_programs "$root/build"
 # Scenario runs play the whole game beside the sound and timer threads; one
 # retry keeps a machine under load from failing a run that passes alone.
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -L scenario --repeat until-pass:2)
@@ -24,6 +55,7 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SA
   -DQM_BENCH=OFF -DQM_DEMO=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L unit)
+run_whole_programs "$root/build-asan"
 
 echo "== fuzz build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -144,6 +144,9 @@ CGameApp::~CGameApp() {
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
     delete m_pScriptArchive;
+    // Lost surfaces must not be reloaded from an archive that is gone.
+    if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)
+        CDraw::GetDirectDrawManager()->SetArchive(nullptr);
     delete m_pPictureArchive;
     delete m_pSoundArchive;
     delete m_pVoiceArchive;

@@ -41,7 +41,9 @@ CTWLApp::CTWLApp() {
     }
 }
 
-CTWLApp::~CTWLApp() = default;
+CTWLApp::~CTWLApp() {
+    if (g_pApp == this) g_pApp = nullptr;
+}
 
 LRESULT CTWLApp::WndProc(HWND, UINT msg, WPARAM, LPARAM) {
     if (msg == WM_DESTROY) PostQuitMessage(0);

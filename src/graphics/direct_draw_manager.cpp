@@ -68,6 +68,18 @@ int32_t CDirectDrawManager::Init(HWND window, uint32_t, uint32_t useDIB) {
     return 0;
 }
 
+void CDirectDrawManager::Reset() {
+    if (m_lpClipper) m_lpClipper->Release();
+    m_lpClipper = nullptr;
+    if (m_lpDD) m_lpDD->Release();
+    m_lpDD = nullptr;
+    m_bGdiOnly = 0;
+    m_pArchive = nullptr;
+    m_hWnd = nullptr;
+    m_dwFormatCode = 0;
+    ClearSurfaces();
+}
+
 uint32_t CDirectDrawManager::PixelFormatToCode(const DDPIXELFORMAT* f) const {
     if (m_bGdiOnly || !f) return 0;
     if (f->dwRGBBitCount == 32 && f->dwRBitMask == 0xFF0000 && f->dwGBitMask == 0xFF00 && f->dwBBitMask == 0xFF)

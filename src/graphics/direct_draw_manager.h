@@ -26,6 +26,9 @@ public:
     int32_t LoadSurface(CDirectDrawSurface* surface, const char* name, uint32_t caps, CArchive* archive);
     void Reload();
     void RestoreLost();
+    // Back to the state before Init: no device, window, archive or format,
+    // and no registered surfaces (tests that ran a display call it).
+    void Reset();
     IDirectDraw* GetDirectDraw() const { return m_lpDD; }
     uint32_t GetFormatCode() const { return m_dwFormatCode; }
     void SetFormatCode(uint32_t code) { m_dwFormatCode = code; }

@@ -205,9 +205,13 @@ BOOL DestroyWindow(HWND hwnd) {
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
     qm_user32::OnWindowDestroyed(hwnd);
     qm_user32::ForgetWindowMessages(hwnd);
-    // The window's menu goes with it.
-    if (hwnd->menu) DestroyMenu(hwnd->menu);
-    hwnd->menu = nullptr;
+    // The window's menu goes with it, and so does its menu bar, which would
+    // otherwise go on drawing for a window that is gone.
+    if (hwnd->menu) {
+        DestroyMenu(hwnd->menu);
+        hwnd->menu = nullptr;
+        qm_user32::NotifyMenuBarChanged(hwnd);
+    }
     auto& ws = Windows();
     ws.erase(std::remove(ws.begin(), ws.end(), hwnd), ws.end());
     if (hwnd->sdl) SDL_DestroyWindow(hwnd->sdl);

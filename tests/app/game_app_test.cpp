@@ -22,6 +22,7 @@
 #include "script/script.h"
 #include "script/system_settings.h"
 #include "sound/script_sound_channels.h"
+#include "support/display_globals.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/virtual_time.h"
@@ -120,6 +121,7 @@ protected:
         if (savedDriver) setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
         else unsetenv("SDL_AUDIODRIVER");
         unsetenv("QM_LOCK_DIR");
+        ResetDisplayGlobals();
         ASSERT_EQ(chdir(saved.c_str()), 0);
     }
     void WriteGame(const std::map<std::string, std::string>& tables, std::vector<exm::File> sounds = {}) {

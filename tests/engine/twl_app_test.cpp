@@ -11,6 +11,7 @@
 #include "platform/input_inject.h"
 #include "platform/kernel32.h"
 #include "resources/resources.h"
+#include "support/display_globals.h"
 
 namespace {
 
@@ -41,10 +42,13 @@ public:
     }
 };
 
+// Runs the shell (its Run is the test's body), then puts back what the run
+// leaves in the program's globals.
 void InitApp(TestApp& app) {
     QmSetResourceTable(&GetGameResources());
     CTWLApp::SetInstanceInfo(nullptr, nullptr, nullptr, 1, IDI_GAME, IDS_WINDOW_TITLE, IDS_WINDOW_CLASS);
     app.Init(800, 600, 0x800, 0);
+    ResetDisplayGlobals();
 }
 
 }  // namespace

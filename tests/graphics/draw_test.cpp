@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "resources/resources.h"
 #include "support/bmp_writer.h"
+#include "support/display_globals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,10 +46,8 @@ void RunWithDisplay(uint32_t useDIB, std::function<void(DisplayApp&, CDraw&)> bo
     DisplayApp app;
     app.body = std::move(body);
     app.Init(800, 600, DDSCAPS_SYSTEMMEMORY, useDIB);
-    CDirectDrawManager::ClearSurfaces();
     QmSetVirtualTime(false);
-    ScreenReset();
-    DDTestReset();
+    ResetDisplayGlobals();
 }
 
 uint64_t Presents() { return ScreenGetStats().presents; }

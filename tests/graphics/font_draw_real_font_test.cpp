@@ -10,6 +10,7 @@
 #include "graphics_fixture.h"
 #include "platform/ddraw_test.h"
 #include "platform/gdi.h"
+#include "platform/gdi_font.h"
 
 namespace {
 
@@ -25,7 +26,22 @@ int Inked(CDirectDrawSurface& s, int l, int t, int r, int b) {
     return n;
 }
 
-class FontDrawRealFont : public ::testing::TestWithParam<uint32_t> {};
+// The font comes with the install script; a machine without it fails
+// these tests rather than passing them on a stand-in face.
+class WithJapaneseFont : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LOGFONTA lf{};
+        lf.lfHeight = 24;
+        std::strcpy(lf.lfFaceName, "IPAGothic");
+        HFONT font = CreateFontIndirectA(&lf);
+        ASSERT_NE(nullptr, font) << "no Japanese font: scripts/install-deps.sh installs fonts-ipafont-gothic";
+        DeleteObject(font);
+    }
+};
+
+class FontDrawRealFont : public WithJapaneseFont, public ::testing::WithParamInterface<uint32_t> {};
+class FontDrawRealFontDC : public WithJapaneseFont {};
 
 TEST_P(FontDrawRealFont, JapaneseInkFallsInItsCells) {
     const uint32_t code = GetParam();
@@ -67,7 +83,7 @@ TEST_P(FontDrawRealFont, OneByteCharacterAdvancesHalfACell) {
 INSTANTIATE_TEST_SUITE_P(Formats, FontDrawRealFont, ::testing::Values(0u, 565u, 8888u));
 
 // The device-context looks draw over the DC's own pixels.
-TEST(FontDrawRealFontDC, LooksDrawIntoAMemoryDC) {
+TEST_F(FontDrawRealFontDC, LooksDrawIntoAMemoryDC) {
     CFontDraw fd;
     fd.Init();
     BITMAPINFO info = {};

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(bmp::WriteFile("bg.bmp", bmp::Make24(5, 2, bmp::Solid(0x00336699))));
     }
     void TearDown() override {
-        CDirectDrawManager::ClearSurfaces();
+        g_DirectDrawManager.Reset();
         DDTestReset();
         ASSERT_EQ(0, chdir(m_old));
         ASSERT_EQ(0, std::system(("rm -rf '" + m_dir + "'").c_str()));
@@ -175,7 +175,17 @@ TEST_F(InTempDir, ManagerRegistersOnlyWhatLoaded) {
     EXPECT_EQ(1, g_DirectDrawManager.CreatePrimarySurface(&primary)) << "already made";
 }
 
-TEST(Manager, DesktopFormatsGiveTheirCodes) {
+// The device manager is the program's one: each test leaves it as it was
+// before any Init, whatever the test left in it.
+class Manager : public ::testing::Test {
+protected:
+    void TearDown() override {
+        g_DirectDrawManager.Reset();
+        DDTestReset();
+    }
+};
+
+TEST_F(Manager, DesktopFormatsGiveTheirCodes) {
     struct Case {
         DWORD bits, r, g, b;
         uint32_t code;
@@ -198,11 +208,9 @@ TEST(Manager, DesktopFormatsGiveTheirCodes) {
         primary.Free();
         work.Free();
     }
-    DDTestReset();
-    CDirectDrawManager::ClearSurfaces();
 }
 
-TEST(Manager, GdiOnlyAndFailedDevice) {
+TEST_F(Manager, GdiOnlyAndFailedDevice) {
     EXPECT_EQ(1, g_DirectDrawManager.Init(nullptr, 0, 1));
     EXPECT_EQ(nullptr, g_DirectDrawManager.GetDirectDraw());
     CDirectDrawSurface s, primary;
@@ -222,8 +230,6 @@ TEST(Manager, GdiOnlyAndFailedDevice) {
     EXPECT_EQ(DDERR_NODIRECTDRAWHW, g_DirectDrawManager.Init(nullptr, 0, 0));
     EXPECT_EQ("DDERR_NODIRECTDRAWHW", g_ErrorLog.GetLastMessage());
     EXPECT_EQ(nullptr, g_DirectDrawManager.GetDirectDraw());
-    DDTestReset();
-    CDirectDrawManager::ClearSurfaces();
 }
 
 TEST_F(InTempDir, ReloadRefillsEverySurfaceInPlace) {
@@ -279,7 +285,7 @@ TEST_F(InTempDir, RestoreLostRecreatesOnlyWhatCannotBeRestored) {
     work.Free();
 }
 
-TEST(Manager, NothingToReloadWithoutAFormat) {
+TEST_F(Manager, NothingToReloadWithoutAFormat) {
     EXPECT_EQ(1, g_DirectDrawManager.Init(nullptr, 0, 1));
     g_ErrorLog.Printf("marker");
     g_DirectDrawManager.Reload();

@@ -17,17 +17,22 @@
 
 namespace {
 
+// SDL's disk driver for one test; the driver asked for before comes back.
 struct DiskDriver {
     explicit DiskDriver(const std::string& file) {
+        if (const char* d = getenv("SDL_AUDIODRIVER")) m_Saved = d;
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         DirectSoundUseManualOutput(false);
     }
     ~DiskDriver() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DirectSoundUseManualOutput(true);
+        if (m_Saved.empty()) unsetenv("SDL_AUDIODRIVER");
+        else setenv("SDL_AUDIODRIVER", m_Saved.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
     }
+    std::string m_Saved;
 };
 
 TEST(DirectSoundOutput, InVirtualTimeTheOutputMixesWhatTheClockHasGoneOnBy) {

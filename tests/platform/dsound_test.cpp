@@ -7,6 +7,7 @@
 #include "platform/dsound.h"
 #include "platform/dsound_output.h"
 #include "platform/mixer.h"
+#include "support/manual_sound_output.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits) {
 class DirectSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DirectSoundUseManualOutput(true);
         ASSERT_EQ(DirectSoundCreate(nullptr, &m_ds, nullptr), DS_OK);
         ASSERT_EQ(m_ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
     }
@@ -45,6 +45,7 @@ protected:
         std::vector<int16_t> out(frames * 2);
         DirectSoundMixer()->Mix(out.data(), frames);
     }
+    ManualSoundOutput m_Output;
     LPDIRECTSOUND m_ds = nullptr;
 };
 
@@ -201,7 +202,7 @@ TEST_F(DirectSoundTest, BufferKeepsItsDeviceAlive) {
 }
 
 TEST(DirectSoundDevice, NeedsACooperativeLevelAndTheDefaultDevice) {
-    DirectSoundUseManualOutput(true);
+    ManualSoundOutput output;
     LPDIRECTSOUND ds = nullptr;
     int guid = 0;
     EXPECT_EQ(DirectSoundCreate(&guid, &ds, nullptr), DSERR_NODRIVER);

@@ -111,8 +111,15 @@ TEST(GdiBlit, StretchTakesTheNearestPixelByOnePinnedRule) {
     EXPECT_FALSE(StretchBlt(small.dc, 0, 0, 2, 1, dst.dc, 0, 0, -7, 1, SRCCOPY));
 }
 
-TEST(GdiWindow, BlitIntoTheWindowIsPresentedAtOnce) {
-    ScreenReset();
+// The window's pixels are the program's one presenter: fresh for the test
+// and fresh again after it.
+class GdiWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ScreenReset(); }
+    void TearDown() override { ScreenReset(); }
+};
+
+TEST_F(GdiWindow, BlitIntoTheWindowIsPresentedAtOnce) {
     Dib pic(800, 600);
     std::memset(pic.bits_, 0x40, 800 * 3 * 600);
     HDC win = GetDC(nullptr);
@@ -135,7 +142,7 @@ TEST(GdiText, TextIsDrawnIntoTheSelectedBitmap) {
     lf.lfHeight = 24;
     std::strcpy(lf.lfFaceName, "IPAGothic");
     HFONT font = CreateFontIndirectA(&lf);
-    if (!font) GTEST_SKIP() << "no Japanese font installed";
+    ASSERT_NE(nullptr, font) << "no Japanese font: scripts/install-deps.sh installs fonts-ipafont-gothic";
     Dib pic(48, 32);
     HGDIOBJ before = SelectObject(pic.dc, font);
     EXPECT_NE(nullptr, before) << "the stock font comes back";

@@ -45,6 +45,7 @@ protected:
         DestroyMenu(menu);
         Drain();
         g_clientMouse = nullptr;
+        QmSetResourceTable(nullptr);
     }
     std::vector<UINT> Drain() {
         std::vector<UINT> commands;
@@ -168,6 +169,18 @@ TEST_F(MenuBarHooks, NoMenuNoBar) {
     EXPECT_FALSE(QmMenuBarInstalled());
     SetMenu(hwnd, menu);
     EXPECT_TRUE(QmMenuBarInstalled());
+}
+
+// A window destroyed with its menu takes its bar with it.
+TEST_F(MenuBarHooks, DestroyedWindowTakesItsBar) {
+    HMENU own = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_MENU_GAME));
+    HWND other = CreateWindowExA(0, "QM_MENU_BAR_TEST", "other", WS_CAPTION | WS_SYSMENU, 0, 0, 800, 640, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetMenu(other, own);
+    ASSERT_TRUE(QmMenuBarInstalled());
+    DestroyWindow(other);
+    EXPECT_FALSE(QmMenuBarInstalled());
 }
 
 }  // namespace

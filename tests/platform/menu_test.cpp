@@ -22,7 +22,10 @@ protected:
         menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_MENU_GAME));
         ASSERT_NE(menu, nullptr);
     }
-    void TearDown() override { DestroyMenu(menu); }
+    void TearDown() override {
+        DestroyMenu(menu);
+        QmSetResourceTable(nullptr);
+    }
     HMENU menu = nullptr;
 };
 

@@ -7,8 +7,15 @@
 
 namespace {
 
-TEST(Screen, PresentHookSeesEachFrame) {
-    ScreenReset();
+// The presenter is the program's one: each test starts from a fresh one and
+// leaves no hook into its own frame, nor full screen, behind.
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override { ScreenReset(); }
+    void TearDown() override { ScreenReset(); }
+};
+
+TEST_F(Screen, PresentHookSeesEachFrame) {
     int frames = 0;
     uint32_t seen = 0;
     ScreenSetPresentHook([&](const uint32_t* px, int w, int h) {
@@ -25,11 +32,9 @@ TEST(Screen, PresentHookSeesEachFrame) {
     EXPECT_EQ(2, frames) << "a frame with nothing changed is still a frame";
     ScreenStats st = ScreenGetStats();
     EXPECT_EQ(0, st.lastUpload.right - st.lastUpload.left) << "nothing of the picture was uploaded";
-    ScreenReset();
 }
 
-TEST(Screen, DisplaySettingsSwitchFullScreen) {
-    ScreenReset();
+TEST_F(Screen, DisplaySettingsSwitchFullScreen) {
     DEVMODEA mode{};
     mode.dmSize = sizeof mode;
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));

@@ -17,6 +17,7 @@
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "scene/mes_win_draw.h"
+#include "scene/text_layer.h"
 #include "script/layout_table.h"
 #include "script/script.h"
 #include "script/script_state.h"
@@ -121,6 +122,8 @@ protected:
     void TearDown() override {
         m_Scene.Reset();
         m_Scene.SetHost(nullptr);
+        // Starting a script binds the text drawing to this fixture's objects.
+        CTextLayer::SetContext(TextDrawContext{});
     }
 
     SystemSettings& Settings() { return m_Script.GetSaveData().GetSettings(); }

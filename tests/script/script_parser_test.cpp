@@ -110,8 +110,15 @@ TEST_F(ParserTest, Arithmetic)
     EXPECT_EQ(Run("<Mov nothing,5>"), 1);  // not a variable: nothing changes
 }
 
+// The generator is the program's one: the next test gets it as this one found it.
+struct KeepRandState {
+    uint32_t saved = CrtRandGetState();
+    ~KeepRandState() { CrtRandSetState(saved); }
+};
+
 TEST_F(ParserTest, RandomNumbersFollowTheRuntimeSequence)
 {
+    KeepRandState keep;
     CrtRandSetState(1);
     int first[5];
     for (int& v : first) v = CrtRand();

@@ -7,6 +7,7 @@
 #include "platform/mixer.h"
 #include "script/script_fixture.h"
 #include "sound/script_sound_channels.h"
+#include "support/manual_sound_output.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/virtual_time.h"
@@ -19,7 +20,6 @@ class ScriptSoundTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        DirectSoundUseManualOutput(true);
         ASSERT_EQ(m_Device.Init(nullptr), 0);
         std::vector<exm::File> files = {
             {"bgm.wav", qmtest::MakePcmWave(1, 44100, 16, std::vector<int16_t>(44100, 8000))},
@@ -53,6 +53,7 @@ protected:
     }
     bool Playing(int channel) { return m_Channels.IsBufferPlaying(channel) != 0; }
 
+    ManualSoundOutput m_Output;  // outlives the device
     VirtualTimeScope m_Time;
     CSoundManager m_Device;
     TempDir m_Dir;

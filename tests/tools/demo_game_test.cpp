@@ -19,6 +19,7 @@
 #include "engine/archive.h"
 #include "engine/format_keys.h"
 #include "platform/codepage.h"
+#include "script/crt_rand.h"
 #include "script/csv_readers.h"
 #include "script/emotion_icon_table.h"
 #include "script/layout_table.h"
@@ -30,17 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build gives these; without them the tests skip.
-#ifndef QM_SOURCE_DIR
-#define QM_SOURCE_DIR ""
-#endif
-#ifndef QM_DEMO_WORK
-#define QM_DEMO_WORK ""
-#endif
-#ifndef QM_GAME_DIR
-#define QM_GAME_DIR ""
-#endif
-
+// QM_SOURCE_DIR, QM_DEMO_WORK and QM_GAME_DIR come from the build, which
+// compiles these checks only where it builds the demo game.
 const fs::path kDemo = fs::path(QM_SOURCE_DIR) / "demo";
 const fs::path kStage = fs::path(QM_DEMO_WORK) / "stage";
 
@@ -122,12 +114,13 @@ Size PictureSize(const std::string& name) {
     return {i32(18), i32(22)};
 }
 
+// Parsing the scripts draws from the program's one random-number generator
+// (Rnd); the next test gets the sequence as it was.
 class DemoGame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!fs::exists(fs::path(QM_GAME_DIR) / "data03.exm"))
-            GTEST_SKIP() << "the demo game is not built in this configuration";
-    }
+    void SetUp() override { m_RandState = CrtRandGetState(); }
+    void TearDown() override { CrtRandSetState(m_RandState); }
+    uint32_t m_RandState = 0;
 };
 
 struct Command {
