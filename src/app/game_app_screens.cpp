@@ -38,16 +38,16 @@ void CGameApp::RequestConfigScreen() {
 
 void CGameApp::ReturnToTitleByKey() {
     // The settings panel, the music screen, the gallery and the scene replay
-    // screen would be asked first.
+    // screen would be asked before the scene; none of them is built yet.
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
-    // Then the save/load screen and the extras screen.
+    // Then the save/load screen (the extras screen, not built yet, would follow).
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
     NoScreen("return to title (T)");
 }
 
 void CGameApp::ReturnToTitleByMenu() {
-    // The gallery, the scene replay, the save/load and the extras screens are
-    // asked before the scene.
+    // The save/load screen is asked before the scene (so would the gallery,
+    // the scene replay and the extras screens, which are not built yet).
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(1)) return;
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(1)) return;
     NoScreen("return to title (menu)");
