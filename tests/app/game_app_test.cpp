@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "script/system_settings.h"
 #include "sound/script_sound_channels.h"
 #include "support/display_globals.h"
+#include "support/scoped_env.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/virtual_time.h"
@@ -104,12 +104,6 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         saved = cwd;
         setenv("QM_LOCK_DIR", locks.Path().c_str(), 1);
-        // SDL's dummy driver always opens, so the sound checks do not depend on
-        // the machine having a sound card or server (ctest sets it; a run by
-        // hand may not).
-        const char* driver = getenv("SDL_AUDIODRIVER");
-        savedDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         QmSetResourceTable(&GetGameResources());
         QmResetMessageBoxes();
         g_Boxes.clear();
@@ -118,8 +112,6 @@ protected:
         ASSERT_EQ(chdir(game.Path().c_str()), 0);
     }
     void TearDown() override {
-        if (savedDriver) setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
         unsetenv("QM_LOCK_DIR");
         ResetDisplayGlobals();
         ASSERT_EQ(chdir(saved.c_str()), 0);
@@ -139,7 +131,10 @@ protected:
         app.Init(800, 600, 0x800, 0);
     }
     std::string saved;
-    std::optional<std::string> savedDriver;
+    // SDL's dummy driver always opens, so the sound checks do not depend on
+    // the machine having a sound card or server (ctest sets it; a run by hand
+    // may not).
+    ScopedEnv dummyDriver{"SDL_AUDIODRIVER", "dummy"};
     TempDir game, locks;
     VirtualTimeScope vt;
     Watcher watcher;

@@ -12,6 +12,7 @@
 #include "platform/kernel32.h"
 #include "resources/resources.h"
 #include "support/display_globals.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -100,9 +101,6 @@ TEST(TWLApp, InitOpensTheWindowWithItsReceiversInOrder) {
 }
 
 TEST(TWLApp, WithoutASoundDeviceTheGameRunsInSilence) {
-    const char* saved = getenv("SDL_AUDIODRIVER");
-    std::string keep = saved ? saved : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     TestApp app;
     bool ran = false, ready = true, listed = false;
     app.body = [&](TestApp& a) {
@@ -111,9 +109,10 @@ TEST(TWLApp, WithoutASoundDeviceTheGameRunsInSilence) {
         CMsgReceiverList* list = a.GetWindow()->GetReceivers();
         for (int i = 0; i < list->GetCount(); ++i) listed = listed || list->GetAt(i) == a.GetSoundManager();
     };
-    InitApp(app);
-    if (saved) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    {
+        ScopedEnv noDevice("SDL_AUDIODRIVER", "no-such-driver");
+        InitApp(app);
+    }
     EXPECT_TRUE(ran);
     EXPECT_FALSE(ready);
     EXPECT_TRUE(listed) << "still a receiver, so a later activation finds it";

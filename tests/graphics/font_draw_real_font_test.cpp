@@ -10,7 +10,7 @@
 #include "graphics_fixture.h"
 #include "platform/ddraw_test.h"
 #include "platform/gdi.h"
-#include "platform/gdi_font.h"
+#include "support/japanese_font.h"
 
 namespace {
 
@@ -26,16 +26,11 @@ int Inked(CDirectDrawSurface& s, int l, int t, int r, int b) {
     return n;
 }
 
-// The font comes with the install script; a machine without it fails
-// these tests rather than passing them on a stand-in face.
 class WithJapaneseFont : public ::testing::Test {
 protected:
     void SetUp() override {
-        LOGFONTA lf{};
-        lf.lfHeight = 24;
-        std::strcpy(lf.lfFaceName, "IPAGothic");
-        HFONT font = CreateFontIndirectA(&lf);
-        ASSERT_NE(nullptr, font) << "no Japanese font: scripts/install-deps.sh installs fonts-ipafont-gothic";
+        HFONT font = CreateJapaneseFont(24);
+        ASSERT_NE(nullptr, font) << kNoJapaneseFont;
         DeleteObject(font);
     }
 };

@@ -10,6 +10,7 @@
 #include "engine/error_log.h"
 #include "graphics_fixture.h"
 #include "support/bmp_writer.h"
+#include "support/display_globals.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ protected:
         ASSERT_TRUE(bmp::WriteFile("bg.bmp", bmp::Make24(5, 2, bmp::Solid(0x00336699))));
     }
     void TearDown() override {
-        g_DirectDrawManager.Reset();
-        DDTestReset();
+        ResetDisplayGlobals();
         ASSERT_EQ(0, chdir(m_old));
         ASSERT_EQ(0, std::system(("rm -rf '" + m_dir + "'").c_str()));
     }
@@ -180,8 +180,7 @@ TEST_F(InTempDir, ManagerRegistersOnlyWhatLoaded) {
 class Manager : public ::testing::Test {
 protected:
     void TearDown() override {
-        g_DirectDrawManager.Reset();
-        DDTestReset();
+        ResetDisplayGlobals();
     }
 };
 

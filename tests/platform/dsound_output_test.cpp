@@ -12,6 +12,7 @@
 #include "platform/dsound.h"
 #include "platform/dsound_output.h"
 #include "platform/kernel32.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/virtual_time.h"
 
@@ -19,20 +20,11 @@ namespace {
 
 // SDL's disk driver for one test; the driver asked for before comes back.
 struct DiskDriver {
-    explicit DiskDriver(const std::string& file) {
-        if (const char* d = getenv("SDL_AUDIODRIVER")) m_Saved = d;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    explicit DiskDriver(const std::string& file)
+        : driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", file.c_str()), delay("SDL_DISKAUDIODELAY", "0") {
         DirectSoundUseManualOutput(false);
     }
-    ~DiskDriver() {
-        if (m_Saved.empty()) unsetenv("SDL_AUDIODRIVER");
-        else setenv("SDL_AUDIODRIVER", m_Saved.c_str(), 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-        unsetenv("SDL_DISKAUDIODELAY");
-    }
-    std::string m_Saved;
+    ScopedEnv driver, file, delay;
 };
 
 TEST(DirectSoundOutput, InVirtualTimeTheOutputMixesWhatTheClockHasGoneOnBy) {

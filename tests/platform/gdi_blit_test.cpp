@@ -8,6 +8,7 @@
 #include "platform/gdi_font.h"
 #include "platform/gdi_object.h"
 #include "platform/screen.h"
+#include "support/japanese_font.h"
 
 namespace {
 
@@ -138,11 +139,8 @@ TEST_F(GdiWindow, BlitIntoTheWindowIsPresentedAtOnce) {
 }
 
 TEST(GdiText, TextIsDrawnIntoTheSelectedBitmap) {
-    LOGFONTA lf{};
-    lf.lfHeight = 24;
-    std::strcpy(lf.lfFaceName, "IPAGothic");
-    HFONT font = CreateFontIndirectA(&lf);
-    ASSERT_NE(nullptr, font) << "no Japanese font: scripts/install-deps.sh installs fonts-ipafont-gothic";
+    HFONT font = CreateJapaneseFont(24);
+    ASSERT_NE(nullptr, font) << kNoJapaneseFont;
     Dib pic(48, 32);
     HGDIOBJ before = SelectObject(pic.dc, font);
     EXPECT_NE(nullptr, before) << "the stock font comes back";

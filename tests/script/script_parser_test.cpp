@@ -11,6 +11,7 @@
 #include "script/crt_rand.h"
 #include "script_fixture.h"
 #include "sound/sound_channel_calls.h"
+#include "support/keep_rand_state.h"
 #include "support/virtual_time.h"
 
 
@@ -109,12 +110,6 @@ TEST_F(ParserTest, Arithmetic)
     EXPECT_EQ(Var("x"), 9);
     EXPECT_EQ(Run("<Mov nothing,5>"), 1);  // not a variable: nothing changes
 }
-
-// The generator is the program's one: the next test gets it as this one found it.
-struct KeepRandState {
-    uint32_t saved = CrtRandGetState();
-    ~KeepRandState() { CrtRandSetState(saved); }
-};
 
 TEST_F(ParserTest, RandomNumbersFollowTheRuntimeSequence)
 {

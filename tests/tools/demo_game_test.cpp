@@ -19,13 +19,13 @@
 #include "engine/archive.h"
 #include "engine/format_keys.h"
 #include "platform/codepage.h"
-#include "script/crt_rand.h"
 #include "script/csv_readers.h"
 #include "script/emotion_icon_table.h"
 #include "script/layout_table.h"
 #include "script/script.h"
 #include "script/script_tokens.h"
 #include "script/variable.h"
+#include "support/keep_rand_state.h"
 
 namespace fs = std::filesystem;
 
@@ -118,9 +118,7 @@ Size PictureSize(const std::string& name) {
 // (Rnd); the next test gets the sequence as it was.
 class DemoGame : public ::testing::Test {
 protected:
-    void SetUp() override { m_RandState = CrtRandGetState(); }
-    void TearDown() override { CrtRandSetState(m_RandState); }
-    uint32_t m_RandState = 0;
+    KeepRandState m_Rand;
 };
 
 struct Command {
