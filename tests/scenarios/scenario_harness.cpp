@@ -97,8 +97,9 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
                             const ScenarioOptions& options) {
     ScenarioResult r;
     const fs::path source = QM_GAME_DIR;
-    // one folder per scenario, replaced by its next run and kept for a look after a failure
-    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name);
+    // one folder per scenario and build (builds side by side never share one),
+    // replaced by its next run and kept for a look after a failure
+    r.gameDir = fs::path(QM_GAME_DIR).parent_path() / "scenario_runs" / name;
     fs::remove_all(r.gameDir);
     fs::create_directories(r.gameDir / "captures");
     for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);
@@ -120,12 +121,16 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     env.push_back("QM_SCENARIO_OUT=" + (r.gameDir / "captures").string());
     env.push_back("QM_SCENARIO_LOG=" + logPath.string());
     // Runs in parallel each hold their own single-instance lock.
-    env.push_back("QM_LOCK_DIR=" + r.gameDir.string());
+    env.push_back("QM_LOCK_DIR=" + (options.lockDir.empty() ? r.gameDir.string() : options.lockDir));
     env.push_back("SDL_VIDEODRIVER=dummy");
     if (options.recordAudio) {
+        // The disk driver with no delay pulls the mixer as fast as the clock
+        // allows; the game writes the recording itself, without the device's
+        // padding.
         env.push_back("SDL_AUDIODRIVER=disk");
-        env.push_back("SDL_DISKAUDIOFILE=" + (r.gameDir / "audio.raw").string());
+        env.push_back("SDL_DISKAUDIOFILE=/dev/null");
         env.push_back("SDL_DISKAUDIODELAY=0");
+        env.push_back("QM_SCENARIO_AUDIO=" + (r.gameDir / "audio.raw").string());
     } else {
         env.push_back("SDL_AUDIODRIVER=dummy");
     }
