@@ -41,6 +41,15 @@ run_whole_programs() {
 echo "== normal build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
+# Configuring and building again with nothing changed must do nothing, so a
+# second play.sh goes straight to the game.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+again=$(cmake --build "$root/build" -j "$jobs")
+if ! grep -q "no work to do" <<<"$again"; then
+  echo "$again"
+  echo "FAILED: a second configure and build with nothing changed did work"
+  exit 1
+fi
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -L unit)
 run_whole_programs "$root/build"
 # Scenario runs play the whole game beside the sound and timer threads; one

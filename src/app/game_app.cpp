@@ -179,8 +179,15 @@ bool CGameApp::CheckSingleInstance() {
     // Created and tested in one step, so of two copies started together
     // exactly one goes on; the other ends without a word.
     m_hMutex = CreateMutexA(nullptr, FALSE, "lumlum_t_app");
-    if (!m_hMutex || GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (m_hMutex) CloseHandle(m_hMutex);
+    if (!m_hMutex) {
+        // Only a copy holding the lock may stop this one: a lock that cannot
+        // be made (the layer has said why on stderr) leaves the game running.
+        g_ErrorLog.Printf("single-instance lock not made (error %lu); going on without it\n",
+                          static_cast<unsigned long>(GetLastError()));
+        return true;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(m_hMutex);
         m_hMutex = nullptr;
         return false;
     }

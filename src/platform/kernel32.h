@@ -51,7 +51,9 @@ struct SECURITY_ATTRIBUTES {
 // $XDG_RUNTIME_DIR, else /tmp/quillmoor-<uid>). A name exists while some
 // handle created for it is open; taking the lock is atomic, so of two
 // copies started together exactly one creates the name and the other gets
-// ERROR_ALREADY_EXISTS.
+// ERROR_ALREADY_EXISTS. When the lock file cannot be made at all (the folder
+// is missing or not writable) CreateMutexA writes the reason to stderr and
+// returns null with ERROR_PATH_NOT_FOUND or ERROR_ACCESS_DENIED.
 constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 HANDLE CreateMutexA(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, LPCSTR name);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/kernel32.h"
@@ -59,9 +61,14 @@ HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL, LPCSTR name) {
         SetLastError(ERROR_SUCCESS);
         return new HANDLE__(HANDLE__::kMutex);
     }
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string path = LockPath(name);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        // Not "taken": nobody holds the name, it just cannot be made. Say why
+        // here, where the path and the cause are known.
+        int err = errno;
+        std::fprintf(stderr, "quillmoor: cannot make the lock %s: %s\n", path.c_str(), std::strerror(err));
+        SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return nullptr;
     }
     // Each open file description holds its own lock, so a second handle in

@@ -20,7 +20,8 @@
 //                     or to the script's folder)
 //   end               asks the game to close; the run ends
 // Every executed step is logged with its frame and time (QM_SCENARIO_LOG, or
-// the script's name + ".log").
+// the script's name + ".log"). With QM_SCENARIO_AUDIO set, the sound output
+// appends exactly the frames it mixed to that file (44100 Hz, stereo, 16-bit).
 #pragma once
 
 #include <cstdint>

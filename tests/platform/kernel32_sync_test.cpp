@@ -76,6 +76,26 @@ TEST_F(MutexTest, NamesCannotReachOutsideTheLockFolder) {
     CloseHandle(h);
 }
 
+TEST_F(MutexTest, ALockThatCannotBeMadeIsNotTakenForAnotherCopy) {
+    struct Case {
+        const char* what;
+        std::string folder;
+        DWORD error;
+    };
+    dir.WriteFile("plain", "x");
+    const Case cases[] = {
+        {"missing folder", dir.Path() + "/missing", ERROR_PATH_NOT_FOUND},
+        {"a file where the folder should be", dir.Path() + "/plain", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        setenv("QM_LOCK_DIR", c.folder.c_str(), 1);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CreateMutexA(nullptr, FALSE, "lumlum_t_app"), nullptr) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+        EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS) << c.what;
+    }
+}
+
 TEST(CriticalSection, IsRecursiveForItsOwnerAndExcludesOthers) {
     CRITICAL_SECTION cs;
     InitializeCriticalSection(&cs);

@@ -121,12 +121,16 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     env.push_back("QM_SCENARIO_OUT=" + (r.gameDir / "captures").string());
     env.push_back("QM_SCENARIO_LOG=" + logPath.string());
     // Runs in parallel each hold their own single-instance lock.
-    env.push_back("QM_LOCK_DIR=" + r.gameDir.string());
+    env.push_back("QM_LOCK_DIR=" + (options.lockDir.empty() ? r.gameDir.string() : options.lockDir));
     env.push_back("SDL_VIDEODRIVER=dummy");
     if (options.recordAudio) {
+        // The disk driver with no delay pulls the mixer as fast as the clock
+        // allows; the game writes the recording itself, without the device's
+        // padding.
         env.push_back("SDL_AUDIODRIVER=disk");
-        env.push_back("SDL_DISKAUDIOFILE=" + (r.gameDir / "audio.raw").string());
+        env.push_back("SDL_DISKAUDIOFILE=/dev/null");
         env.push_back("SDL_DISKAUDIODELAY=0");
+        env.push_back("QM_SCENARIO_AUDIO=" + (r.gameDir / "audio.raw").string());
     } else {
         env.push_back("SDL_AUDIODRIVER=dummy");
     }

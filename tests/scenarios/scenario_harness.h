@@ -20,9 +20,12 @@ struct CapturedFrame {
 };
 
 struct ScenarioOptions {
-    // Records the mixed sound output (SDL's disk driver, which follows the
-    // game's virtual clock) into audio.raw in the game directory.
+    // Records the mixed sound output into audio.raw in the game directory:
+    // exactly the frames the game's virtual clock went on by, from the moment
+    // the output opened to the moment it closed.
     bool recordAudio = false;
+    // The single-instance lock folder; empty: the run's own game directory.
+    std::string lockDir;
 };
 
 // The recorded output: 44100 Hz, two channels, 16-bit samples interleaved.
@@ -30,9 +33,7 @@ struct RecordedAudio {
     static constexpr int kRate = 44100;
     std::vector<int16_t> samples;
     double Seconds() const { return double(samples.size()) / 2 / kRate; }
-    // In virtual time the output mixes only the sound the game's clock has
-    // gone on by and pads the rest with silence, so the recording is the
-    // sound in order with every silent frame left out.
+    // What was heard, silent frames left out.
     struct Sound {
         size_t stereo = 0;      // frames whose two channels differ (panned music)
         size_t centred = 0;     // frames with equal, non-zero channels (mono sounds)
