@@ -23,6 +23,9 @@ struct ScenarioOptions {
     // Records the mixed sound output (SDL's disk driver, which follows the
     // game's virtual clock) into audio.raw in the game directory.
     bool recordAudio = false;
+    // A game directory of an earlier run whose data/ and system/ files (saves,
+    // system data, read log) the game finds in place when it starts.
+    std::filesystem::path filesFrom;
 };
 
 // The recorded output: 44100 Hz, two channels, 16-bit samples interleaved.
