@@ -33,11 +33,9 @@ CRainEffect::CRainEffect() {
     SetHandler(0, &CRainEffect::Update);
 }
 
-CRainEffect::~CRainEffect() {
-    m_Particles.RemoveAll();
-    CTaskManager* pTasks = EffectTasks();
-    if (pTasks && pTasks->Exists(this)) pTasks->Unlink(this);
-}
+// The particles go with the effect; the main list is not walked here, as
+// at the program's end the tasks in it may already be gone.
+CRainEffect::~CRainEffect() { m_Particles.RemoveAll(); }
 
 void CRainEffect::AddDrops(int n) {
     for (int i = 0; i < n; ++i)

@@ -12,11 +12,9 @@ CSnowEffect::CSnowEffect() {
     SetHandler(0, &CSnowEffect::Update);
 }
 
-CSnowEffect::~CSnowEffect() {
-    m_Particles.RemoveAll();
-    CTaskManager* pTasks = EffectTasks();
-    if (pTasks && pTasks->Exists(this)) pTasks->Unlink(this);
-}
+// The particles go with the effect; the main list is not walked here, as
+// at the program's end the tasks in it may already be gone.
+CSnowEffect::~CSnowEffect() { m_Particles.RemoveAll(); }
 
 CDirectDrawSurface* CSnowEffect::ScreenFor(CDirectDrawSurface* pBackground) {
     return EffectScreen() ? EffectScreen() : pBackground;

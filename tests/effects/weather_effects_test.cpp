@@ -27,6 +27,11 @@ protected:
         m_Leaf.SetArchive(&m_Archive);
         m_pBackground = Flat(10, 20, 30);
     }
+    void TearDown() override {
+        m_Set.StopAll();
+        Frame();  // the stopped effects leave the task list
+        EffectFixture::TearDown();
+    }
     bool Listed(CTask* p) { return m_Tasks.Exists(p); }
     std::string LastLog() { return g_ErrorLog.GetLastMessage(); }
 
