@@ -12,6 +12,8 @@ public:
     CTaskManager* GetTasks() override;
     CMsgReceiverList* GetReceivers() override;
     void SetTransitionRunning(int nOn) override;
+    int IsTransitionRunning() override;
+    CDirectDrawSurface* GetScreen() override;
 
 private:
     CGameApp* m_pApp;

@@ -39,6 +39,9 @@ public:
     void TitleOpen() override;
     void TitleReopen() override;
     void TitleLoadBackground() override;
+    // The rain, snow and leaves (entries 27 to 29).
+    void StopWeather() override;
+    void RestartWeather(int kind, const WeatherRecord& record, CDirectDrawSurface* mask) override;
     // The date card (entry 38; app_scene_host_date.cpp).
     int OpenDateCard(int month, int day, int weekday, int white, PauseLink* waiter) override;
     // The interface sounds on the application's channel 4 (app_scene_host_sound.cpp).

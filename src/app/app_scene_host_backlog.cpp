@@ -4,6 +4,7 @@
 
 #include "app/app_scene_host.h"
 #include "app/game_app.h"
+#include "effects/weather_set.h"
 #include "engine/twl_app.h"
 #include "scene/game_main.h"
 #include "scene/history.h"
@@ -41,6 +42,10 @@ public:
         if (app && app->GetMesWinDraw()) app->GetMesWinDraw()->SetEnabled(on);
     }
     void PlaySe04c() override { AppSceneHost().PlaySe04c(); }
+    void SetWeatherDrawing(int on) override {
+        CGameApp* app = GetGameApp();
+        if (app && app->GetWeather()) app->GetWeather()->SetDrawing(on);
+    }
     int DoSceneAction() override {
         CGameApp* app = GetGameApp();
         return app && app->GetGameMain() ? app->GetGameMain()->DoAction() : 0;

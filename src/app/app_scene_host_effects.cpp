@@ -1,8 +1,11 @@
 // The scene's host for what the effects and the title bring: the scene's
-// cross-fade (entry 9) and the title screen (entry 47).
+// cross-fade (entry 9), the weather (entries 27 to 29) and the title screen
+// (entry 47).
 #include "app/app_scene_host.h"
 #include "app/game_app.h"
 #include "effects/fade_cross.h"
+#include "effects/weather_set.h"
+#include "graphics/direct_draw_surface.h"
 #include "engine/task_manager.h"
 #include "screens/title.h"
 
@@ -48,4 +51,17 @@ void CAppSceneHost::TitleReopen() {
 
 void CAppSceneHost::TitleLoadBackground() {
     if (CTitle* pTitle = Title()) pTitle->LoadBackground(0);
+}
+
+void CAppSceneHost::StopWeather() {
+    CGameApp* pApp = GetGameApp();
+    if (pApp && pApp->GetWeather()) pApp->GetWeather()->StopAll();
+}
+
+void CAppSceneHost::RestartWeather(int kind, const WeatherRecord& record, CDirectDrawSurface* mask) {
+    CGameApp* pApp = GetGameApp();
+    CWeatherSet* pWeather = pApp ? pApp->GetWeather() : nullptr;
+    if (!pWeather || kind < 0 || kind > 2) return;
+    pWeather->Restart(static_cast<CWeatherCalls::Kind>(kind), record, SecondarySurface(),
+                      mask ? mask->GetAlphaMask() : nullptr);
 }

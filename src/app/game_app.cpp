@@ -7,6 +7,10 @@
 #include "app/title_host_app.h"
 #include "effects/fade_cross.h"
 #include "effects/fade_simple.h"
+#include "effects/leaf_effect.h"
+#include "effects/rain_effect.h"
+#include "effects/snow_effect.h"
+#include "effects/weather_set.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "engine/ini_file.h"
@@ -88,8 +92,15 @@ CGameApp::CGameApp() {
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
     for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
     SetSceneEffectRows(&AppEffectCommands());
+    m_pRain = new CRainEffect;  // 27
+    m_pSnow = new CSnowEffect;  // 28
+    m_pLeaf = new CLeafEffect;  // 29
+    m_pWeather = new CWeatherSet(m_pRain, m_pSnow, m_pLeaf);
+    AppEffectCommands().SetWeather(m_pWeather);
     m_pScriptArchive = new CArchive;   // 42
     m_pPictureArchive = new CArchive;  // 43
+    m_pSnow->SetArchive(m_pPictureArchive);
+    m_pLeaf->SetArchive(m_pPictureArchive);
     m_pSoundArchive = new CArchive;    // 44
     m_pVoiceArchive = new CArchive;    // 45
     m_pSeArchive = new CArchive;       // 46
@@ -143,6 +154,15 @@ CGameApp::~CGameApp() {
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
+    AppEffectCommands().SetWeather(nullptr);
+    delete m_pWeather;
+    m_pWeather = nullptr;
+    delete m_pRain;
+    m_pRain = nullptr;
+    delete m_pSnow;
+    m_pSnow = nullptr;
+    delete m_pLeaf;
+    m_pLeaf = nullptr;
     delete m_pScriptArchive;
     // Lost surfaces must not be reloaded from an archive that is gone.
     if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)

@@ -23,6 +23,7 @@ class CBatchAnim;
 class CRainEffect;
 class CSnowEffect;
 class CLeafEffect;
+class CWeatherSet;
 class CMovie;
 class CMciMovie;
 class COptionDialog;
@@ -111,6 +112,7 @@ public:
     CEffect* GetEffect(int entry) const { return entry >= 5 && entry <= 25 ? m_apEffect[entry - 5] : nullptr; }
     CFadeCross* GetFadeCross(int entry) const;
     CTimeWait* GetTimeWait() const { return m_pTimeWait; }
+    CWeatherSet* GetWeather() const { return m_pWeather; }
     CDateCard* GetDateCard() const { return m_pDateCard; }
     CTitle* GetTitle() const { return m_pTitle; }
     CSaveLoad* GetSaveLoad() const { return m_pSaveLoad; }
@@ -182,6 +184,7 @@ private:
     CRainEffect* m_pRain = nullptr;                // 27
     CSnowEffect* m_pSnow = nullptr;                // 28
     CLeafEffect* m_pLeaf = nullptr;                // 29
+    CWeatherSet* m_pWeather = nullptr;             // what the scene's weather commands reach
     CMovie* m_pMovie = nullptr;                    // 30
     CMciMovie* m_pMciMovie = nullptr;              // 31
     COptionDialog* m_pOptionDialog = nullptr;      // 32

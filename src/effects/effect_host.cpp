@@ -21,3 +21,7 @@ DWORD EffectNow() { return CTimeSource::GetTime(); }
 void SetTransitionRunningFlag(int nOn) {
     if (g_pEffectHost) g_pEffectHost->SetTransitionRunning(nOn);
 }
+
+int IsTransitionRunningFlag() { return g_pEffectHost ? g_pEffectHost->IsTransitionRunning() : 0; }
+
+CDirectDrawSurface* EffectScreen() { return g_pEffectHost ? g_pEffectHost->GetScreen() : nullptr; }

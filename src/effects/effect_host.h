@@ -8,6 +8,7 @@
 
 class CTaskManager;
 class CMsgReceiverList;
+class CDirectDrawSurface;
 
 constexpr int kEffectScreenWidth = 800;
 constexpr int kEffectScreenHeight = 600;
@@ -18,6 +19,10 @@ public:
     virtual CTaskManager* GetTasks() = 0;
     virtual CMsgReceiverList* GetReceivers() = 0;
     virtual void SetTransitionRunning(int nOn) = 0;
+    // The flag as it stands (the weather leaves the screen alone while it is 1).
+    virtual int IsTransitionRunning() { return 0; }
+    // The display's secondary surface, where the weather draws; null for none.
+    virtual CDirectDrawSurface* GetScreen() { return nullptr; }
 };
 
 // Installs pHost (nullptr: none) and returns the host it replaces, which the
@@ -30,6 +35,8 @@ CTaskManager* EffectTasks();
 CMsgReceiverList* EffectReceivers();
 DWORD EffectNow();
 void SetTransitionRunningFlag(int nOn);
+int IsTransitionRunningFlag();
+CDirectDrawSurface* EffectScreen();
 
 // A host over given lists that keeps the transition flag itself, installed
 // for as long as it lives: effects run outside the application (tests,
@@ -45,11 +52,15 @@ public:
     CTaskManager* GetTasks() override { return m_pTasks; }
     CMsgReceiverList* GetReceivers() override { return m_pReceivers; }
     void SetTransitionRunning(int nOn) override { m_nTransitionRunning = nOn; }
+    int IsTransitionRunning() override { return m_nTransitionRunning; }
     int GetTransitionRunning() const { return m_nTransitionRunning; }
+    CDirectDrawSurface* GetScreen() override { return m_pScreen; }
+    void SetScreen(CDirectDrawSurface* pScreen) { m_pScreen = pScreen; }
 
 private:
     CTaskManager* m_pTasks;
     CMsgReceiverList* m_pReceivers;
     int m_nTransitionRunning = 0;
+    CDirectDrawSurface* m_pScreen = nullptr;
     CEffectHost* m_pPrevious;
 };

@@ -1,6 +1,6 @@
 // The weather operations the scene's weather commands call: rain, snow and
-// falling leaves. The weather effects plug in here; until they are built the
-// commands keep their records and nothing falls.
+// falling leaves. The application plugs its effects in (CWeatherSet); these
+// defaults do nothing, for a scene run without them.
 #pragma once
 
 #include "platform/win_types.h"

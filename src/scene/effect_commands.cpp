@@ -250,13 +250,21 @@ bool CEffectCommands::Weather(CGameMain& scene, ScriptState* state, const SceneC
 
     if (c.Is("WeatherMask")) {
         std::memset(state->weatherMask, 0, sizeof(state->weatherMask));
+        // A plane released for a missing mask picture is there again for the next one.
+        if (pMask->IsEmpty()) pMask->Create(800, 600);
         if (c.ArgIs(0, "OFF")) {
             pMask->Fill(0);
         } else if (!CopyName32(state->weatherMask, c.Arg(0))) {
             g_ErrorLog.Printf("WeatherMask: name too long: %s\n", c.Arg(0));
         } else {
             CAlphaMask plane;
-            if (plane.Read(c.Arg(0), scene.PictureArchive()) == 0) pMask->Blt(0, 0, 800, 600, &plane, 0, 0, 0);
+            if (plane.Read(c.Arg(0), scene.PictureArchive()) == 0) {
+                pMask->Blt(0, 0, 800, 600, &plane, 0, 0, 0);
+            } else {
+                // Without its mask no weather starts (the effects refuse an empty plane).
+                g_ErrorLog.Printf("WeatherMask: cannot read %s; weather does not start without it\n", c.Arg(0));
+                pMask->Release();
+            }
         }
         scene.m_nRecompose = 1;
     } else if (c.Is("RAIN")) {

@@ -177,8 +177,13 @@ int CGameMain::RestoreScene(ScriptState* state) {
 
     if (state->weatherMask[0]) {
         CAlphaMask plane;
-        if (plane.Read(state->weatherMask, PictureArchive()) == 0 && m_WeatherMask.GetAlphaMask())
+        if (plane.Read(state->weatherMask, PictureArchive()) == 0) {
             m_WeatherMask.GetAlphaMask()->Blt(0, 0, 800, 600, &plane, 0, 0, 0);
+        } else {
+            // Without its mask no weather starts (the effects refuse an empty plane).
+            Log("CGameMain::RestoreScene: the weather mask cannot be read; weather does not start without it");
+            m_WeatherMask.GetAlphaMask()->Release();
+        }
     } else if (CAlphaMask* a = m_WeatherMask.GetAlphaMask()) {
         a->Fill(0);
     }

@@ -102,7 +102,11 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     r.gameDir = fs::path(QM_GAME_DIR).parent_path() / "scenario_runs" / name;
     fs::remove_all(r.gameDir);
     fs::create_directories(r.gameDir / "captures");
-    for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);
+    for (const char* sub : {"data", "system"}) {
+        fs::create_directories(r.gameDir / sub);
+        if (!options.filesFrom.empty() && fs::exists(options.filesFrom / sub))
+            fs::copy(options.filesFrom / sub, r.gameDir / sub, fs::copy_options::recursive);
+    }
     for (const char* linked : {"data01.exm", "data02.exm", "data03.exm", "Movie"})
         if (fs::exists(source / linked)) fs::create_symlink(source / linked, r.gameDir / linked);
     const fs::path script = r.gameDir / "captures" / "steps.txt", logPath = r.gameDir / "captures" / "steps.log";

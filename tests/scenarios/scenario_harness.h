@@ -26,6 +26,9 @@ struct ScenarioOptions {
     bool recordAudio = false;
     // The single-instance lock folder; empty: the run's own game directory.
     std::string lockDir;
+    // A game directory of an earlier run whose data/ and system/ files (saves,
+    // system data, read log) the game finds in place when it starts.
+    std::filesystem::path filesFrom;
 };
 
 // The recorded output: 44100 Hz, two channels, 16-bit samples interleaved.

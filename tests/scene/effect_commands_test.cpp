@@ -19,6 +19,9 @@ namespace {
 
 class RecordingWeather : public CWeatherCalls {
 public:
+    void StartRain(int, CDirectDrawSurface*, CAlphaMask* pMask, float) override {
+        calls.push_back(pMask && !pMask->IsEmpty() ? "rain with a mask" : "rain without a mask");
+    }
     void StartLeaves(int nCount, CDirectDrawSurface*, int nKind, CAlphaMask*, float fDepth) override {
         calls.push_back("leaves " + std::to_string(nKind) + " " + std::to_string(static_cast<int>(fDepth)));
     }
@@ -231,12 +234,25 @@ TEST_F(EffectCommands, WeatherCommandsKeepTheirRecords) {
     EXPECT_EQ(80, w[2].count);
     EXPECT_STREQ("yuki.bmp", w[1].pictureName);
     // Rain has no wind; the leaf kind is held to the three sheets there are.
-    EXPECT_EQ((std::vector<std::string>{"wind 1 4", "wind 2 4", "snow yuki.bmp", "leaves 2 3"}), m_Weather.calls);
+    EXPECT_EQ((std::vector<std::string>{"wind 1 4", "wind 2 4", "snow yuki.bmp", "leaves 2 3", "rain with a mask"}),
+              m_Weather.calls);
 
     Run("<Snow ON>\r\n<RAIN OFF>\r\n<Snow ON," + std::string(40, 's') + ".bmp>\r\n<WeatherMask " + std::string(40, 'm') +
         ".bmp>\r\n");
     EXPECT_EQ(0, w[0].on);
     EXPECT_STREQ("yuki.bmp", w[1].pictureName);  // a name that does not fit is refused
+    EXPECT_EQ(0, State()->weatherMask[0]);
+}
+
+// A mask picture missing from the archive leaves the starts no mask (the
+// effects then refuse to start); "OFF" gives them a clear one again.
+TEST_F(EffectCommands, AMissingWeatherMaskLeavesTheWeatherNoMask) {
+    Run("<WeatherMask nothere.bmp>\r\n<RAIN ON>\r\n<WeatherMask OFF>\r\n<RAIN ON>\r\n");
+    EXPECT_EQ((std::vector<std::string>{"rain without a mask", "rain with a mask"}), m_Weather.calls);
+    CAlphaMask* pMask = m_Scene.WeatherMask().GetAlphaMask();
+    ASSERT_FALSE(pMask->IsEmpty());
+    EXPECT_EQ(800, pMask->GetWidth());
+    EXPECT_EQ(0, pMask->GetLine(300)[400]);
     EXPECT_EQ(0, State()->weatherMask[0]);
 }
 

@@ -84,6 +84,12 @@ public:
     void PresetConfirmAnswer(int a) override { answer = a; }
     void TitleOpen() override { ++titleOpens; }
     void TitleReopen() override { ++titleReopens; }
+    void StopWeather() override { ++weatherStops; }
+    void RestartWeather(int kind, const WeatherRecord& record, CDirectDrawSurface* mask) override {
+        const bool usable = mask && !mask->GetAlphaMask()->IsEmpty();
+        weatherRestarts.push_back(std::to_string(kind) + (record.on ? " on" : " off") +
+                                  (usable ? " with a mask" : " without a mask"));
+    }
 
     CTaskManager tasks;
     CMsgReceiverList receivers;
@@ -101,6 +107,8 @@ public:
     int answer = 0;
     int titleOpens = 0;
     int titleReopens = 0;
+    int weatherStops = 0;
+    std::vector<std::string> weatherRestarts;
 };
 
 class SceneFixture : public testing::Test {

@@ -79,6 +79,27 @@ std::vector<uint8_t> Pixels(CDirectDrawSurface& s) {
     return std::vector<uint8_t>(p, p + static_cast<size_t>(s.GetPitch()) * s.GetHeight());
 }
 
+// A load restarts each weather from its record; a weather mask that can no
+// longer be read leaves the weather no mask (so it does not start), and the
+// scene's reset stops the weather.
+TEST_F(SceneStart, RestoreRestartsTheWeatherAndResetStopsIt) {
+    StartText("p\r\n<WAIT-KEY>\r\n#\r\n");
+    ScriptState* s = State();
+    s->weather[0].on = 1;
+    s->weather[2].on = 1;
+    m_Host.weatherRestarts.clear();
+    ASSERT_EQ(m_Scene.RestoreScene(s), 1);
+    EXPECT_EQ(m_Host.weatherRestarts,
+              (std::vector<std::string>{"0 on with a mask", "1 off with a mask", "2 on with a mask"}));
+    std::strcpy(s->weatherMask, "nothere.bmp");
+    m_Host.weatherRestarts.clear();
+    ASSERT_EQ(m_Scene.RestoreScene(s), 1);
+    EXPECT_EQ(m_Host.weatherRestarts[0], "0 on without a mask");
+    const int stops = m_Host.weatherStops;
+    m_Scene.Reset();
+    EXPECT_EQ(m_Host.weatherStops, stops + 1);
+}
+
 TEST_F(SceneStart, ALoadedStateRebuildsTheSamePicture) {
     m_Host.fadeStarts = 0;
     StartText("<BG-COLOR 10,120,200>\r\n<BG-XY 3,4>\r\n<FILTER-REVERS ON>\r\np\r\n<WAIT-KEY>\r\n#\r\n");
