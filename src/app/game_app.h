@@ -25,6 +25,7 @@ class CSnowEffect;
 class CLeafEffect;
 class CMovie;
 class CMciMovie;
+class PauseLink;
 class COptionDialog;
 class CTimeWait;
 class CSaveDialog;
@@ -129,8 +130,13 @@ public:
     UINT IsReplay() const { return m_bReplay; }
     void SetReplay(UINT on) { m_bReplay = on; }
     CArchive* GetSoundArchive() { return m_pSoundArchive; }
+    // Plays a movie file with the player the display calls for (entry 30 or
+    // 31); 1 when it plays, skippable, and will wake pWaiter.
+    int PlayMovie(const char* pszPath, PauseLink* pWaiter);
 
 private:
+    void CreateMoviePlayers();
+    void DestroyMoviePlayers();
     // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
     // 0 none). Until the dialog is built, none runs and a quit is answered yes.
     bool IsConfirmDialogRunning() const;
