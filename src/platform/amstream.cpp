@@ -73,12 +73,15 @@ HRESULT IDirectDrawStreamSample::Update(DWORD, HANDLE, void*, DWORD_PTR) {
     if (!file) return E_FAIL;
     m_pStream->FeedSound();
     bool changed = file->AdvanceTo(m_pStream->Now());
-    if (!changed) return file->VideoEnded() ? MS_S_ENDOFSTREAM : MS_S_NOUPDATE;
+    // A new sample shows the frame that is due even when it came before.
+    if (!changed && m_bFilled) return file->VideoEnded() ? MS_S_ENDOFSTREAM : MS_S_NOUPDATE;
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     uint32_t code = FormatCode(m_pSurface->m_format);
     int bytes = code == 8888 ? 4 : code == 888 ? 3 : 2;
     uint8_t* at = m_pSurface->m_bits + size_t(m_rect.top) * m_pSurface->m_pitch + size_t(m_rect.left) * bytes;
-    return file->Convert(at, m_pSurface->m_pitch, w, h, code) ? S_OK : E_FAIL;
+    if (!file->Convert(at, m_pSurface->m_pitch, w, h, code)) return E_FAIL;
+    m_bFilled = true;
+    return S_OK;
 }
 
 // ---- media streams

@@ -83,6 +83,7 @@ private:
     IAMMultiMediaStream* m_pStream;
     IDirectDrawSurface* m_pSurface;
     RECT m_rect;
+    bool m_bFilled = false;  // the surface holds a frame of the movie
 };
 
 // A part of the stream (video or audio). The video part answers for
