@@ -133,6 +133,8 @@ public:
     // Plays a movie file with the player the display calls for (entry 30 or
     // 31); 1 when it plays, skippable, and will wake pWaiter.
     int PlayMovie(const char* pszPath, PauseLink* pWaiter);
+    // Whether either movie player's task is listed.
+    bool IsMoviePlaying();
 
 private:
     void CreateMoviePlayers();
@@ -155,7 +157,6 @@ private:
     void RequestConfigScreen();
     void ReturnToTitleByKey();
     void ReturnToTitleByMenu();
-    bool IsMoviePlaying();
     bool SavedGameForLoadKey();
     // The display's full-screen switch.
     void SetDisplayFullScreen(int on);

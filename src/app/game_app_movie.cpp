@@ -2,6 +2,7 @@
 // title and the scene reach them.
 #include <cstring>
 
+#include "app/app_scene_host.h"
 #include "app/game_app.h"
 #include "engine/error_log.h"
 #include "graphics/draw.h"
@@ -55,4 +56,10 @@ int CGameApp::PlayMovie(const char* pszPath, PauseLink* pWaiter) {
     m_pMciMovie->GetPauseLink()->SetWaiter(pWaiter);
     m_pMciMovie->SetSkippable(1);
     return 1;
+}
+
+// The scene asks while it reads its keys (Space and S do nothing during a movie).
+int CAppSceneHost::IsMoviePlaying() {
+    CGameApp* pApp = GetGameApp();
+    return pApp && pApp->IsMoviePlaying() ? 1 : 0;
 }

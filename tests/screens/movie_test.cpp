@@ -223,6 +223,27 @@ TEST(MoviePlayer, AFrameSurfaceThatCannotTakeANewSampleEndsTheMovieAndWakesTheWa
     });
 }
 
+TEST(MoviePlayer, AStreamWhoseTimeStandsStillStillEndsAtTheDuration) {
+    RunWithApp(0, [](MovieApp& app) {
+        PauseLink waiter;
+        CMovie movie(app.GetWindow());
+        ASSERT_TRUE(movie.Play(Fixture().c_str()));
+        movie.GetPauseLink()->SetWaiter(&waiter);
+        app.Frame();
+        // The stream's clock stops short of the end, as a last frame's time can.
+        movie.GetStream()->m_pMMStream->SetState(STREAMSTATE_STOP);
+        int frames = 1;
+        while (movie.IsPlaying() && frames < 100) {
+            app.Frame();
+            ++frames;
+        }
+        EXPECT_FALSE(movie.IsPlaying());
+        EXPECT_LE(frames, 33) << "ended by the player's own clock at one second";
+        EXPECT_EQ(1, waiter.IsResume());
+        app.Settle();
+    });
+}
+
 TEST(MoviePlayer, MissingOrUnplayableFilesShowTheirBoxAndNothingWaits) {
     TempDir dir;
     dir.WriteFile("bad.mpg", std::string(5000, 'x'));
