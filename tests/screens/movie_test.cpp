@@ -314,11 +314,16 @@ TEST(MciMoviePlayer, AFailedCloseStillGivesTheDeviceUpAndHearsActivationAgain) {
         CMciMovie movie(app.GetWindow());
         ASSERT_TRUE(movie.Play(Fixture().c_str()));
         movie.SetSkippable(1);
+        const MCIDEVICEID stuck = movie.m_OpenParms.wDeviceID;
         QmMciTestFailNextClose();
         SendMessageA(app.Window(), WM_KEYUP, 13, 0);
         app.Frame();
         EXPECT_FALSE(movie.IsPlaying());
         EXPECT_EQ(0u, movie.m_OpenParms.wDeviceID);
+        // The device that would not close stays with the layer; the test shuts it.
+        EXPECT_EQ(1, QmMciOpenDevices());
+        MCI_GENERIC_PARMS parms{};
+        EXPECT_EQ(0u, mciSendCommandA(stuck, MCI_CLOSE, MCI_WAIT, DWORD_PTR(&parms)));
         // The activation message reaches the receivers again.
         struct ActivateProbe : CMsgReceiver {
             int n = 0;
