@@ -4,6 +4,7 @@
 
 #include "effects/effect_host.h"
 #include "engine/error_log.h"
+#include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
 #include "engine/twl_window.h"
 #include "graphics/draw.h"
@@ -21,7 +22,14 @@ CMovie::CMovie(CTWLWindow* pWindow) : m_pWindow(pWindow) {
 }
 
 CMovie::~CMovie() {
+    // Deleted while it plays (the game closes mid-movie): out of both lists
+    // before it goes.
+    bool bListed = IsPlaying();
     End();
+    if (bListed) {
+        if (CTaskManager* pTasks = EffectTasks()) pTasks->RemoveKilled();
+        if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Purge();
+    }
     SetHandler(0, &CTask::EmptyHandler);
 }
 

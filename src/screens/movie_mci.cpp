@@ -24,7 +24,14 @@ CMciMovie::CMciMovie(CTWLWindow* pWindow, int32_t nWidth, int32_t nHeight)
 
 CMciMovie::~CMciMovie() {
     CloseDevice();
+    // Deleted while it plays (the game closes mid-movie): out of both lists
+    // before it goes.
+    bool bListed = IsPlaying();
     End();
+    if (bListed) {
+        if (CTaskManager* pTasks = EffectTasks()) pTasks->RemoveKilled();
+        if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Purge();
+    }
     SetHandler(0, &CTask::EmptyHandler);
 }
 

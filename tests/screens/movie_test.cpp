@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "effects/effect_host.h"
@@ -242,6 +243,29 @@ TEST(MoviePlayer, AStreamWhoseTimeStandsStillStillEndsAtTheDuration) {
         EXPECT_EQ(1, waiter.IsResume());
         app.Settle();
     });
+}
+
+TEST(MoviePlayer, PlayersDeletedWhileTheyPlayLeaveTheListsAndTheDisplayAsBefore) {
+    for (uint32_t useDIB : {0u, 1u}) {
+        RunWithApp(useDIB, [&](MovieApp& app) {
+            PauseLink waiter;
+            {
+                // As when the game closes in the middle of a movie.
+                auto movie = std::make_unique<CMovie>(app.GetWindow());
+                auto mci = std::make_unique<CMciMovie>(app.GetWindow());
+                ASSERT_TRUE(useDIB ? mci->Play(Fixture().c_str()) : movie->Play(Fixture().c_str()));
+                (useDIB ? mci->GetPauseLink() : movie->GetPauseLink())->SetWaiter(&waiter);
+                app.Frame();
+            }
+            EXPECT_EQ(1, waiter.IsResume());
+            EXPECT_EQ(0u, app.GetDraw()->m_bSkipFlip);
+            EXPECT_EQ(0, QmMciOpenDevices());
+            // The lists no longer hold them.
+            app.Frame();
+            SendMessageA(app.Window(), WM_LBUTTONUP, 0, 0);
+            app.Settle();
+        });
+    }
 }
 
 TEST(MoviePlayer, MissingOrUnplayableFilesShowTheirBoxAndNothingWaits) {
