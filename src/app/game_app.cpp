@@ -113,6 +113,8 @@ CGameApp::CGameApp() {
 }
 
 CGameApp::~CGameApp() {
+    // A movie still playing ends while everything it reaches is there.
+    EndMovies();
     // The two work surfaces first; then the objects in their construction
     // order, except that entry 9 goes before entry 8.
     delete m_pWorkSurface1;

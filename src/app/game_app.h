@@ -139,6 +139,7 @@ public:
 private:
     void CreateMoviePlayers();
     void DestroyMoviePlayers();
+    void EndMovies();
     // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
     // 0 none). Until the dialog is built, none runs and a quit is answered yes.
     bool IsConfirmDialogRunning() const;

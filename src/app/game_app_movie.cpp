@@ -33,6 +33,15 @@ void CGameApp::DestroyMoviePlayers() {
     m_pMciMovie = nullptr;
 }
 
+void CGameApp::EndMovies() {
+    if (m_pMovie) m_pMovie->End();
+    if (m_pMciMovie) {
+        m_pMciMovie->CloseDevice();
+        m_pMciMovie->End();
+    }
+    GetTaskManager()->RemoveKilled();
+}
+
 bool CGameApp::IsMoviePlaying() {
     return (m_pMovie && m_pMovie->IsPlaying()) || (m_pMciMovie && m_pMciMovie->IsPlaying());
 }

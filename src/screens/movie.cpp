@@ -23,10 +23,9 @@ CMovie::CMovie(CTWLWindow* pWindow) : m_pWindow(pWindow) {
 
 CMovie::~CMovie() {
     // Deleted while it plays (the game closes mid-movie): out of both lists
-    // before it goes.
-    bool bListed = IsPlaying();
-    End();
-    if (bListed) {
+    // before it goes. Idle, it touches no list: at exit others may be gone.
+    if (m_bListed) {
+        End();
         if (CTaskManager* pTasks = EffectTasks()) pTasks->RemoveKilled();
         if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Purge();
     }
@@ -59,6 +58,7 @@ bool CMovie::Play(const char* pszFile) {
 void CMovie::Begin() {
     if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Add(static_cast<CMsgReceiver*>(this), 0);
     if (CTaskManager* pTasks = EffectTasks()) pTasks->AddTask(static_cast<CTask*>(this), kPriority);
+    m_bListed = true;
     if (CDraw* pDisplay = CDraw::GetDisplay()) pDisplay->SetSkipFlip(1);
     if (m_pWindow) m_pWindow->SetIgnoredMessage(WM_MOUSEMOVE);
     m_Stream.Play();
@@ -126,6 +126,8 @@ void CMovie::KeepLastPicture() {
 }
 
 void CMovie::End() {
+    if (!m_bListed) return;
+    m_bListed = false;
     if (!IsPlaying()) return;
     if (CDraw* pDisplay = CDraw::GetDisplay()) pDisplay->SetSkipFlip(0);
     if (m_pWindow) m_pWindow->SetIgnoredMessage(0);

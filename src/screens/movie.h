@@ -41,4 +41,5 @@ private:
 
     CTWLWindow* m_pWindow;
     DWORD m_dwStart = 0;
+    bool m_bListed = false;  // Begin listed it and End has not run yet
 };

@@ -25,10 +25,9 @@ CMciMovie::CMciMovie(CTWLWindow* pWindow, int32_t nWidth, int32_t nHeight)
 CMciMovie::~CMciMovie() {
     CloseDevice();
     // Deleted while it plays (the game closes mid-movie): out of both lists
-    // before it goes.
-    bool bListed = IsPlaying();
-    End();
-    if (bListed) {
+    // before it goes. Idle, it touches no list: at exit others may be gone.
+    if (m_bListed) {
+        End();
         if (CTaskManager* pTasks = EffectTasks()) pTasks->RemoveKilled();
         if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Purge();
     }
@@ -95,6 +94,7 @@ bool CMciMovie::Play(const char* pszFile) {
 void CMciMovie::Begin() {
     if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Add(static_cast<CMsgReceiver*>(this), 0);
     if (CTaskManager* pTasks = EffectTasks()) pTasks->AddTask(static_cast<CTask*>(this), kPriority);
+    m_bListed = true;
     m_bFinished = 0;
     if (CDraw* pDisplay = CDraw::GetDisplay()) pDisplay->SetSkipFlip(1);
     if (HWND hWnd = m_pWindow ? m_pWindow->GetHandle() : nullptr) {
@@ -133,6 +133,8 @@ void CMciMovie::CloseDevice() {
 }
 
 void CMciMovie::End() {
+    if (!m_bListed) return;
+    m_bListed = false;
     if (!IsPlaying()) return;
     m_bFinished = 0;
     if (CDraw* pDisplay = CDraw::GetDisplay()) pDisplay->SetSkipFlip(0);

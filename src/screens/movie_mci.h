@@ -41,4 +41,5 @@ private:
 
     CTWLWindow* m_pWindow;
     int32_t m_nWidth, m_nHeight;
+    bool m_bListed = false;  // Begin listed it and End has not run yet
 };
