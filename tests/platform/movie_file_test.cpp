@@ -22,7 +22,7 @@ const std::string& FixturePath() {
     static TempDir dir;
     static std::string path = [] {
         std::string p = dir / "fixture.mpg";
-        EXPECT_TRUE(WriteMovieFixture(p, MovieFixtureSpec{})) << "the fixture could not be encoded";
+        EXPECT_TRUE(WriteMovieFixture(p, MovieFixtureRecipe{})) << "the fixture could not be encoded";
         return p;
     }();
     return path;
@@ -82,7 +82,7 @@ TEST(MovieFile, ReportsItsSizeDurationAndEveryFrame) {
 }
 
 TEST(MovieFile, DecodedFramesShowTheirColoursInEveryDisplayFormat) {
-    const MovieFixtureSpec spec;
+    const MovieFixtureRecipe recipe;
     struct Case {
         uint32_t code;
         int bytes;
@@ -93,7 +93,7 @@ TEST(MovieFile, DecodedFramesShowTheirColoursInEveryDisplayFormat) {
         ASSERT_TRUE(movie.Open(FixturePath().c_str()));
         for (int frame : {2, 7, 12, 17, 22}) {
             movie.AdvanceTo(int64_t(frame) * kSecond / 25 + kSecond / 200);
-            const uint32_t want = MovieFixtureColour(spec, frame);
+            const uint32_t want = MovieFixtureColour(recipe, frame);
             // At the movie's own size, and stretched to the whole window.
             for (auto [w, h] : {std::pair{160, 128}, std::pair{800, 600}}) {
                 const int pitch = (w * c.bytes + 7) & ~7;

@@ -93,7 +93,7 @@ const std::string& Fixture() {
     static TempDir dir;
     static std::string path = [] {
         std::string p = dir / "op.mpg";
-        EXPECT_TRUE(WriteMovieFixture(p, MovieFixtureSpec{}));
+        EXPECT_TRUE(WriteMovieFixture(p, MovieFixtureRecipe{}));
         return p;
     }();
     return path;

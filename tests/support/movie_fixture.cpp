@@ -8,9 +8,9 @@ extern "C" {
 
 #include <cmath>
 
-uint32_t MovieFixtureColour(const MovieFixtureSpec& spec, int frame) {
-    size_t n = spec.colours.size();
-    return spec.colours[std::min(n - 1, size_t(frame) * n / size_t(spec.frames))];
+uint32_t MovieFixtureColour(const MovieFixtureRecipe& recipe, int frame) {
+    size_t n = recipe.colours.size();
+    return recipe.colours[std::min(n - 1, size_t(frame) * n / size_t(recipe.frames))];
 }
 
 namespace {
@@ -67,15 +67,15 @@ void FillSquare(AVFrame* f) {
 
 }  // namespace
 
-bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec) {
+bool WriteMovieFixture(const std::string& path, const MovieFixtureRecipe& recipe) {
     Writer w;
     if (avformat_alloc_output_context2(&w.oc, nullptr, "mpeg", path.c_str()) < 0 || !w.pkt) return false;
     const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
     if (!vc || !(w.ve = avcodec_alloc_context3(vc))) return false;
-    w.ve->width = spec.width;
-    w.ve->height = spec.height;
-    w.ve->time_base = AVRational{1, spec.fps};
-    w.ve->framerate = AVRational{spec.fps, 1};
+    w.ve->width = recipe.width;
+    w.ve->height = recipe.height;
+    w.ve->time_base = AVRational{1, recipe.fps};
+    w.ve->framerate = AVRational{recipe.fps, 1};
     w.ve->pix_fmt = AV_PIX_FMT_YUV420P;
     w.ve->bit_rate = 2000000;
     w.ve->gop_size = 12;
@@ -86,7 +86,7 @@ bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec) {
     w.vs = avformat_new_stream(w.oc, nullptr);
     if (!w.vs || avcodec_parameters_from_context(w.vs->codecpar, w.ve) < 0) return false;
     w.vs->time_base = w.ve->time_base;
-    if (spec.sound) {
+    if (recipe.sound) {
         const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_MP2);
         if (!ac || !(w.ae = avcodec_alloc_context3(ac))) return false;
         w.ae->sample_fmt = AV_SAMPLE_FMT_S16;
@@ -110,16 +110,16 @@ bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec) {
     bool ok = vf && af;
     if (ok) {
         vf->format = AV_PIX_FMT_YUV420P;
-        vf->width = spec.width;
-        vf->height = spec.height;
+        vf->width = recipe.width;
+        vf->height = recipe.height;
         ok = av_frame_get_buffer(vf, 0) >= 0;
     }
-    const int64_t totalSamples = int64_t(spec.frames) * 44100 / spec.fps;
+    const int64_t totalSamples = int64_t(recipe.frames) * 44100 / recipe.fps;
     int64_t sample = 0;
     const double kPi = 3.14159265358979323846;
-    for (int i = 0; ok && i <= spec.frames; ++i) {
+    for (int i = 0; ok && i <= recipe.frames; ++i) {
         // Sound up to the frame's time, then the frame: packets in time order.
-        while (ok && w.ae && sample < std::min<int64_t>(totalSamples, int64_t(i) * 44100 / spec.fps)) {
+        while (ok && w.ae && sample < std::min<int64_t>(totalSamples, int64_t(i) * 44100 / recipe.fps)) {
             av_frame_unref(af);
             af->format = AV_SAMPLE_FMT_S16;
             af->sample_rate = 44100;
@@ -132,10 +132,10 @@ bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec) {
             auto* s = reinterpret_cast<int16_t*>(af->data[0]);
             for (int k = 0; k < af->nb_samples; ++k) {
                 int64_t n = sample + k;
-                double v = n < totalSamples ? spec.toneLevel * std::sin(2 * kPi * spec.toneHz * double(n) / 44100) : 0;
-                if (spec.flashEvery > 0 && n < totalSamples) {
-                    int64_t first = int64_t(spec.flashFrame) * 44100 / spec.fps;
-                    int64_t every = int64_t(spec.flashEvery) * 44100 / spec.fps;
+                double v = n < totalSamples ? recipe.toneLevel * std::sin(2 * kPi * recipe.toneHz * double(n) / 44100) : 0;
+                if (recipe.flashEvery > 0 && n < totalSamples) {
+                    int64_t first = int64_t(recipe.flashFrame) * 44100 / recipe.fps;
+                    int64_t every = int64_t(recipe.flashEvery) * 44100 / recipe.fps;
                     if (n >= first && (n - first) % every < 44100 / 20)
                         v += 0.5 * std::sin(2 * kPi * 3000.0 * double((n - first) % every) / 44100);
                 }
@@ -145,11 +145,11 @@ bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec) {
             sample += af->nb_samples;
             ok = avcodec_send_frame(w.ae, af) >= 0 && w.Drain(w.ae, w.as);
         }
-        if (!ok || i == spec.frames) break;
+        if (!ok || i == recipe.frames) break;
         ok = av_frame_make_writable(vf) >= 0;
         if (!ok) break;
-        FillYuv(vf, MovieFixtureColour(spec, i));
-        if (spec.flashEvery > 0 && i >= spec.flashFrame && (i - spec.flashFrame) % spec.flashEvery == 0) FillSquare(vf);
+        FillYuv(vf, MovieFixtureColour(recipe, i));
+        if (recipe.flashEvery > 0 && i >= recipe.flashFrame && (i - recipe.flashFrame) % recipe.flashEvery == 0) FillSquare(vf);
         vf->pts = i;
         ok = avcodec_send_frame(w.ve, vf) >= 0 && w.Drain(w.ve, w.vs);
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct MovieFixtureSpec {
+struct MovieFixtureRecipe {
     int width = 160, height = 128, fps = 25, frames = 25;
     std::vector<uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080};  // 0xRRGGBB
     bool sound = true;
@@ -19,6 +19,6 @@ struct MovieFixtureSpec {
 };
 
 // The colour of frame i.
-uint32_t MovieFixtureColour(const MovieFixtureSpec& spec, int frame);
+uint32_t MovieFixtureColour(const MovieFixtureRecipe& recipe, int frame);
 // Writes the movie; false when an encoder is missing or writing fails.
-bool WriteMovieFixture(const std::string& path, const MovieFixtureSpec& spec);
+bool WriteMovieFixture(const std::string& path, const MovieFixtureRecipe& recipe);
