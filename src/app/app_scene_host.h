@@ -24,6 +24,7 @@ public:
     int FindPicture(const char* name) override;
     void Log(const char* message) override;
     int IsReplay() override;
+    int IsMoviePlaying() override;
     void SetReplay(int on) override;
     void SetTitleMenuText(const char* text) override;
     void RequestQuit() override;

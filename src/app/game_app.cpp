@@ -87,6 +87,7 @@ CGameApp::CGameApp() {
     //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
+    CreateMoviePlayers();  // 30, 31
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
@@ -123,6 +124,8 @@ CGameApp::CGameApp() {
 }
 
 CGameApp::~CGameApp() {
+    // A movie still playing ends while everything it reaches is there.
+    EndMovies();
     // The two work surfaces first; then the objects in their construction
     // order, except that entry 9 goes before entry 8.
     delete m_pWorkSurface1;
@@ -151,6 +154,7 @@ CGameApp::~CGameApp() {
     delete m_pMesWinDraw;
     m_pMesWinDraw = nullptr;
     SetSceneEffectRows(nullptr);
+    DestroyMoviePlayers();
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];

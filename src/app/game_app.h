@@ -26,6 +26,7 @@ class CLeafEffect;
 class CWeatherSet;
 class CMovie;
 class CMciMovie;
+class PauseLink;
 class COptionDialog;
 class CTimeWait;
 class CSaveDialog;
@@ -131,8 +132,16 @@ public:
     UINT IsReplay() const { return m_bReplay; }
     void SetReplay(UINT on) { m_bReplay = on; }
     CArchive* GetSoundArchive() { return m_pSoundArchive; }
+    // Plays a movie file with the player the display calls for (entry 30 or
+    // 31); 1 when it plays, skippable, and will wake pWaiter.
+    int PlayMovie(const char* pszPath, PauseLink* pWaiter);
+    // Whether either movie player's task is listed.
+    bool IsMoviePlaying();
 
 private:
+    void CreateMoviePlayers();
+    void DestroyMoviePlayers();
+    void EndMovies();
     // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
     // 0 none). Until the dialog is built, none runs and a quit is answered yes.
     bool IsConfirmDialogRunning() const;
@@ -151,7 +160,6 @@ private:
     void RequestConfigScreen();
     void ReturnToTitleByKey();
     void ReturnToTitleByMenu();
-    bool IsMoviePlaying();
     bool SavedGameForLoadKey();
     // The display's full-screen switch.
     void SetDisplayFullScreen(int on);

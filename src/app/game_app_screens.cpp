@@ -1,10 +1,12 @@
 // What the menu commands and keys ask of the game's screens. Each screen acts
 // only while it runs; a screen that is not part of the program yet (the
-// settings panel, the extras screens, the movie players) takes nothing: a
+// settings panel, the extras screens) takes nothing: a
 // request no screen takes is logged.
 #include "app/game_app.h"
 #include "engine/error_log.h"
 #include "scene/game_main.h"
+#include "screens/movie.h"
+#include "screens/movie_mci.h"
 #include "screens/save_load.h"
 #include "screens/title.h"
 #include "script/save_dialog.h"
@@ -53,13 +55,13 @@ void CGameApp::ReturnToTitleByMenu() {
     NoScreen("return to title (menu)");
 }
 
-bool CGameApp::IsMoviePlaying() { return false; }
-
 UINT CGameApp::IsMenuActionAllowed() {
     CTaskManager* tasks = GetTaskManager();
     if (m_pGameMain && RunsUnpaused(tasks, m_pGameMain, m_pGameMain->GetPauseLink())) return 1;
     if (m_pTitle && RunsUnpaused(tasks, m_pTitle, m_pTitle->GetPauseLink())) return 1;
-    // The movie players and the settings panel are not part of the program yet.
+    if (m_pMovie && RunsUnpaused(tasks, m_pMovie, m_pMovie->GetPauseLink())) return 1;
+    if (m_pMciMovie && RunsUnpaused(tasks, m_pMciMovie, m_pMciMovie->GetPauseLink())) return 1;
+    // The settings panel is not part of the program yet.
     if (m_pSaveLoad && RunsUnpaused(tasks, m_pSaveLoad, m_pSaveLoad->GetPauseLink())) return 1;
     return 0;
 }

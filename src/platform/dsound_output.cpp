@@ -103,6 +103,11 @@ void DirectSoundUseManualOutput(bool manual) {
 
 CMixer* DirectSoundMixer() { return &Mixer(); }
 
+bool DirectSoundOutputIsManual() {
+    std::lock_guard<std::mutex> g(g_outLock);
+    return g_manual;
+}
+
 bool DirectSoundOutputOpen() {
     std::lock_guard<std::mutex> g(g_outLock);
     return g_dev != 0;

@@ -11,5 +11,7 @@ bool DirectSoundOutputAvailable();
 // Each device object holds the output; the last one to go closes it.
 void DirectSoundOutputAcquire();
 void DirectSoundOutputRelease();
+// Whether tests pull the mixer by hand.
+bool DirectSoundOutputIsManual();
 // Opens the output at a rate (16-bit stereo); true when it runs.
 bool DirectSoundOutputOpenAt(uint32_t rate);

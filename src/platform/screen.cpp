@@ -183,7 +183,14 @@ void ScreenSetPresentHook(ScreenPresentHook hook) { P().hook = std::move(hook); 
 
 void ScreenSetFrameHook(ScreenPresentHook hook) { P().frameHook = std::move(hook); }
 
+namespace {
+void (*g_frameSource)() = nullptr;
+}  // namespace
+
+void ScreenSetFrameSource(void (*source)()) { g_frameSource = source; }
+
 void ScreenEndFrame() {
+    if (g_frameSource) g_frameSource();
     Presenter& p = P();
     if (p.frameHook) p.frameHook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }

@@ -76,6 +76,9 @@ void ScreenSetPresentHook(ScreenPresentHook hook);
 // stands still or a movie has the present switched off.
 void ScreenSetFrameHook(ScreenPresentHook hook);
 void ScreenEndFrame();
+// Runs first in every ScreenEndFrame: a device that draws into the window on
+// its own (the MCI video device) draws its frame there. Null: none.
+void ScreenSetFrameSource(void (*source)());
 ScreenStats ScreenGetStats();
 // Forgets the picture, stats, hooks and full-screen state (tests).
 void ScreenReset();

@@ -61,6 +61,14 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSELAST = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// Display and activation changes the movie players react to.
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+constexpr UINT WM_DEVMODECHANGE = 0x001B;
+constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+constexpr UINT WM_NCACTIVATE = 0x0086;
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTEISCHANGING = 0x0310;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 

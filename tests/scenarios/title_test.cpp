@@ -29,7 +29,7 @@ TEST(TitleScenario, OpensOnTheTitleAfterTheLogoWaitAndHoverShowsTheHoverRow) {
     ScenarioResult r = PlayScenario("title_open",
                                     "wait 1000ms\n"
                                     "capture wait.png\n"
-                                    "wait 2500ms          # the wait, no movie, the 500 ms fade in\n"
+                                    "wait 6600ms          # the wait, the 4 s movie, the 500 ms fade in\n"
                                     "move 10 10\n"
                                     "wait 4\n"
                                     "capture menu.png\n"

@@ -1,8 +1,11 @@
 // The opening movie: night turns to morning over the moor while the quill
 // emblem rises; MPEG-1 video with MPEG audio, as the movie players expect.
+// Once a second a white square flashes in the top right corner and a beep
+// starts on the same instant, so that picture and sound can be lined up.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "demobuild.h"
 #include "scene_art.h"
@@ -11,10 +14,14 @@
 
 namespace demo {
 
-bool WriteMovieSound(const std::string& path, double seconds);
+bool WriteMovieSound(const std::string& path, double seconds, const std::vector<double>& marks);
 
 bool BuildMovie(BuildContext& ctx, const std::string& path) {
     const int w = 400, h = 300, fps = 25, frames = 100;
+    // The marks: frames 10, 35, 60 and 85, two frames of flash each.
+    const int markFirst = 10, markEvery = 25, markFrames = 2;
+    std::vector<double> marks;
+    for (int f = markFirst; f < frames; f += markEvery) marks.push_back(double(f) / fps);
     Canvas night(800, 600), day(800, 600);
     PaintMoor(night, "night");
     PaintMoor(day, "dusk");
@@ -40,6 +47,8 @@ bool BuildMovie(BuildContext& ctx, const std::string& path) {
                 DrawText(frame, "霧の郵便局", 200, y0 - 22, 20, ink::kPaper, rise, Align::kLeft, true);
                 DrawText(frame, "Quillmoor", 202, y0 + 4, 12, ink::kGold, rise);
             }
+            if (f >= markFirst && (f - markFirst) % markEvery < markFrames)
+                frame.RoundRect(350, 10, 40, 40, 0, Hex(0xFFFFFF), 1.0f);
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     Rgb c = frame.Get(x, y);
@@ -51,7 +60,7 @@ bool BuildMovie(BuildContext& ctx, const std::string& path) {
             }
         }
     }
-    if (!WriteMovieSound(wav, double(frames) / fps)) return false;
+    if (!WriteMovieSound(wav, double(frames) / fps, marks)) return false;
     char size[32], rate[16];
     std::snprintf(size, sizeof size, "%dx%d", w, h);
     std::snprintf(rate, sizeof rate, "%d", fps);

@@ -264,14 +264,25 @@ bool BuildSound(BuildContext& ctx, const Recipe& r) {
 }
 
 // The movie's sound: a slow swell on the main chord.
-bool WriteMovieSound(const std::string& path, double seconds) {
+bool WriteMovieSound(const std::string& path, double seconds, const std::vector<double>& marks) {
     Pcm p;
     p.rate = 44100;
     p.channels = 2;
     p.samples.assign(size_t(seconds * p.rate) * 2, 0.0f);
     for (int n : {2, 6, 9, 14}) Tone(p, 0.2, seconds - 1.4, NoteHz(n), 0.2f, 1.2f, 0.4f, (n - 8) / 12.0f, false, 3);
     Tone(p, 0.0, seconds - 1.0, NoteHz(-22), 0.3f, 0.8f, 0.4f, 0, false, 2);
-    Normalise(p, 0.6f);
+    // The pad stays soft so that each beep stands well above it: a beep
+    // starts on the sample where its flash is due.
+    Normalise(p, 0.15f);
+    const double kPi = 3.14159265358979323846;
+    for (double at : marks) {
+        const size_t s0 = size_t(at * p.rate + 0.5), n = size_t(0.08 * p.rate);
+        for (size_t i = 0; i < n && (s0 + i) * 2 + 1 < p.samples.size(); ++i) {
+            float v = 0.55f * float(std::sin(2 * kPi * 2000.0 * double(i) / p.rate));
+            p.samples[(s0 + i) * 2] += v;
+            p.samples[(s0 + i) * 2 + 1] += v;
+        }
+    }
     return WriteFile(path, PcmToWave(p, 16));
 }
 
