@@ -85,6 +85,7 @@ int CCGMode::IsUnlocked(int nEntry) {
     for (int i = 0; i < entry->imageCount && i < COmakeData::kMaxImages; ++i) {
         const char* image = entry->images[i].name;
         if (!image[0]) continue;
+
         return extras::IsPictureSeen(m_pHost, image) ? 1 : -1;
     }
     return 0;
