@@ -102,6 +102,9 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
     fs::remove_all(r.gameDir);
     fs::create_directories(r.gameDir / "captures");
     for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);
+    if (!options.systemFrom.empty() && fs::exists(options.systemFrom))
+        for (const auto& e : fs::directory_iterator(options.systemFrom))
+            if (e.is_regular_file()) fs::copy_file(e.path(), r.gameDir / "system" / e.path().filename());
     for (const char* linked : {"data01.exm", "data02.exm", "data03.exm", "Movie"})
         if (fs::exists(source / linked)) fs::create_symlink(source / linked, r.gameDir / linked);
     const fs::path script = r.gameDir / "captures" / "steps.txt", logPath = r.gameDir / "captures" / "steps.log";

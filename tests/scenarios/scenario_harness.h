@@ -23,6 +23,9 @@ struct ScenarioOptions {
     // Records the mixed sound output (SDL's disk driver, which follows the
     // game's virtual clock) into audio.raw in the game directory.
     bool recordAudio = false;
+    // A folder whose files start the game's "system" folder (the system data
+    // and read log a previous run left), instead of an empty one.
+    std::filesystem::path systemFrom;
 };
 
 // The recorded output: 44100 Hz, two channels, 16-bit samples interleaved.
