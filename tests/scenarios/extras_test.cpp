@@ -68,7 +68,8 @@ TEST(ExtrasScenario, AfterTheStoryTheGalleryShowsThePicturesSeenAndItsViewer) {
     options.systemFrom = story.gameDir / "system";
     const std::string steps = kToMenu + Press(660, 458) + "wait 60\ncapture gallery.png\n" + Press(400, 166) +
                               "wait 60\ncapture viewer.png\ndown 400 300\nwait 3\nup 400 300\nwait 60\n"
-                              "capture list.png\nrclick 400 300\nwait 90\ncapture menu.png\nend\n";
+                              "capture list.png\nrclick 400 300\nwait 90\ncapture menu.png\n" + Press(660, 458) +
+                              "wait 60\ncapture again.png\nkey T\nwait 90\ncapture keyed.png\nend\n";
     const ScenarioResult r = PlayScenario("extras_gallery", steps, 120, options);
     ASSERT_PLAYED(r);
     ASSERT_FALSE(r.timedOut) << r.Report();
@@ -96,6 +97,11 @@ TEST(ExtrasScenario, AfterTheStoryTheGalleryShowsThePicturesSeenAndItsViewer) {
     EXPECT_EQ(Differing(gallery, list, kThumbX[3], kThumbY[3], 160, 120), 0);
     // A right click leaves for the title's menu.
     EXPECT_EQ(Differing(title, r.Frame("menu.png"), 560, 300, 200, 270), 0) << "back at the title's menu";
+    // So does T, without a question.
+    EXPECT_EQ(Differing(gallery, r.Frame("again.png"), 80, 106, 640, 340), 0) << "the gallery opened again";
+    // (the pointer rests on the gallery button, which shows its hover look)
+    EXPECT_EQ(Differing(title, r.Frame("keyed.png"), 560, 300, 200, 132), 0) << "T returned to the menu";
+    EXPECT_EQ(Differing(title, r.Frame("keyed.png"), 560, 484, 200, 86), 0) << "T returned to the menu";
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
