@@ -38,7 +38,7 @@ public:
     static constexpr int kMaxFields = 32;
     static constexpr int kFieldSize = 16;
     // A count beyond this is a damaged file, not a table to allocate.
-    static constexpr int kMaxRows = 65536;
+    static constexpr int kMaxRows = 4096;
 
     COmakeData() = default;
     ~COmakeData() { Clear(); }
