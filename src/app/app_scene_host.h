@@ -70,6 +70,9 @@ public:
     int HitTestMask(int x, int y) override;
     int JumpToChoice(ScriptState* state, const char* script, const char* label, int call) override;
     void ResetSelection() override;
+    // The extras screens at a replay's end and return (app/extras_host_app.cpp).
+    void OpenExtras() override;
+    void OpenMemoryAt() override;
 
     CScript* m_pScript = nullptr;
     CFontDraw* m_pFont = nullptr;

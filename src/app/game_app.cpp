@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_scene_host.h"
+#include "app/extras_host_app.h"
 #include "app/title_host_app.h"
 #include "effects/fade_cross.h"
 #include "effects/fade_simple.h"
@@ -29,7 +30,12 @@
 #include "scene/history.h"
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
+#include "screens/cg_mode.h"
+#include "screens/memory_mode.h"
+#include "screens/omake_data.h"
+#include "screens/omake_mode.h"
 #include "screens/save_load.h"
+#include "screens/sound_mode.h"
 #include "screens/title.h"
 #include "script/layout_table.h"
 #include "script/script.h"
@@ -117,6 +123,11 @@ CGameApp::CGameApp() {
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
     m_pSaveLoad = new CSaveLoad(AppSaveLoadHost());
+    m_pCGMode = new CCGMode(GetAppExtrasHost());          // 50
+    m_pMemoryMode = new CMemoryMode(GetAppExtrasHost());  // 51
+    m_pSoundMode = new CSoundMode(GetAppExtrasHost());    // 52
+    m_pOmakeData = new COmakeData;
+    m_pOmakeMode = new COmakeMode(GetAppExtrasHost());    // 53
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
     m_pWorkSurface1 = new CDirectDrawSurface;
@@ -185,6 +196,16 @@ CGameApp::~CGameApp() {
     delete m_pTitle;
     delete m_pSaveLoad;
     m_pSaveLoad = nullptr;
+    delete m_pCGMode;
+    m_pCGMode = nullptr;
+    delete m_pMemoryMode;
+    m_pMemoryMode = nullptr;
+    delete m_pSoundMode;
+    m_pSoundMode = nullptr;
+    delete m_pOmakeData;
+    m_pOmakeData = nullptr;
+    delete m_pOmakeMode;
+    m_pOmakeMode = nullptr;
     // A run that stopped early never reached OnExit: the name is given up
     // here, as the end of the process would.
     if (m_hMutex) CloseHandle(m_hMutex);
@@ -278,8 +299,9 @@ UINT CGameApp::Run() {
     m_pScript->SetBaseDir(m_strGameDir.c_str());
     m_pDebugConfig = nullptr;
     if (LoadGameData() == 0) return 0;
-    // The extras catalogue and the batch-animation definitions are not read:
-    // no screen and no effect of the program uses them yet.
+    if (m_pOmakeData->Load(m_pScriptArchive, GetWindow()->GetHandle()) == 0) return 0;
+    // The batch-animation definitions are not read: no effect of the program
+    // uses them yet.
     m_bTransitionRunning = 0;
     m_pScript->GetSaveData().Alloc();
 
@@ -378,6 +400,7 @@ UINT CGameApp::OnExit() {
         m_hMutex = nullptr;
     }
     if (m_pGameMain) m_pGameMain->End();
+    if (m_pOmakeData) m_pOmakeData->Clear();
     return 0;
 }
 

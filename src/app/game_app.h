@@ -117,6 +117,12 @@ public:
     CDateCard* GetDateCard() const { return m_pDateCard; }
     CTitle* GetTitle() const { return m_pTitle; }
     CSaveLoad* GetSaveLoad() const { return m_pSaveLoad; }
+    // The extras screens (entries 50 to 53) and their catalogue.
+    CCGMode* GetCGMode() const { return m_pCGMode; }
+    CMemoryMode* GetMemoryMode() const { return m_pMemoryMode; }
+    CSoundMode* GetSoundMode() const { return m_pSoundMode; }
+    COmakeMode* GetOmakeMode() const { return m_pOmakeMode; }
+    const COmakeData* GetOmakeData() const { return m_pOmakeData; }
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
     }

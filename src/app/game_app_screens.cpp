@@ -1,13 +1,16 @@
 // What the menu commands and keys ask of the game's screens. Each screen acts
 // only while it runs; a screen that is not part of the program yet (the
-// settings panel, the extras screens) takes nothing: a
-// request no screen takes is logged.
+// settings panel) takes nothing: a request no screen takes is logged.
 #include "app/game_app.h"
 #include "engine/error_log.h"
 #include "scene/game_main.h"
+#include "screens/cg_mode.h"
+#include "screens/memory_mode.h"
 #include "screens/movie.h"
 #include "screens/movie_mci.h"
+#include "screens/omake_mode.h"
 #include "screens/save_load.h"
+#include "screens/sound_mode.h"
 #include "screens/title.h"
 #include "script/save_dialog.h"
 
@@ -39,18 +42,22 @@ void CGameApp::RequestConfigScreen() {
 }
 
 void CGameApp::ReturnToTitleByKey() {
-    // The settings panel, the music screen, the gallery and the scene replay
-    // screen would be asked before the scene; none of them is built yet.
+    // The settings panel, not built yet, would be asked first.
+    if (m_pSoundMode && m_pSoundMode->AskReturnToTitle()) return;
+    if (m_pCGMode && m_pCGMode->ReturnToTitle(0)) return;
+    if (m_pMemoryMode && m_pMemoryMode->ReturnToTitle(0)) return;
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
-    // Then the save/load screen (the extras screen, not built yet, would follow).
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
+    if (m_pOmakeMode && m_pOmakeMode->AskReturnToTitle()) return;
     NoScreen("return to title (T)");
 }
 
 void CGameApp::ReturnToTitleByMenu() {
-    // The save/load screen is asked before the scene (so would the gallery,
-    // the scene replay and the extras screens, which are not built yet).
+    // The screens over the scene are asked before it.
+    if (m_pCGMode && m_pCGMode->ReturnToTitle(1)) return;
+    if (m_pMemoryMode && m_pMemoryMode->ReturnToTitle(1)) return;
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(1)) return;
+    if (m_pOmakeMode && m_pOmakeMode->AskReturnToTitle()) return;
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(1)) return;
     NoScreen("return to title (menu)");
 }

@@ -1,6 +1,6 @@
 // The title's host in the running game: the game application's own objects.
-// A screen that is not part of the program yet answers as if absent: no
-// extras screen opens, there is no options dialog and no settings panel.
+// A screen that is not part of the program yet answers as if absent: there
+// is no options dialog and no settings panel.
 #pragma once
 
 #include "app/app_screen_host.h"
@@ -22,7 +22,8 @@ public:
     // The save and load screen (app/app_scene_host_saveload.cpp).
     int OpenSaveLoad(int nMode, PauseLink* pWaiter) override;
     int GetSaveLoadResult() override;
-    int OpenExtras(int nState, PauseLink* pWaiter) override { return 0; }
+    // The extras screens (app/extras_host_app.cpp).
+    int OpenExtras(int nState, PauseLink* pWaiter) override;
     void DoOptionDialog() override {}
     bool IsConfigPanelListed() override { return false; }
     bool IsSaveLoadListed() override;

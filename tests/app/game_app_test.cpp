@@ -82,6 +82,9 @@ std::map<std::string, std::string> GameTables() {
         {"def_omake.csv", "label,x,y,sx,sy,w,h\r\nrow,1,2,3,4,5,6\r\n"},
         {"def_title.csv", "label,x,y,sx,sy,w,h\r\nrow,560,300,0,0,200,40\r\n"},
         {"main.txt", "one\r\n<WAIT-KEY>\r\ntwo\r\n<WAIT-KEY>\r\n#\r\n"},
+        {"omake_cg.csv", "count=1\r\ncg0=a,ev_lantern\r\n"},
+        {"omake_bgm.csv", "count=1\r\nbgm0=bgm01\r\n"},
+        {"omake_mem.csv", "count=1\r\nmem0=main,G_PLAYS\r\n"},
     };
 }
 
@@ -291,6 +294,10 @@ TEST_F(GameAppTest, ARequiredTableThatFailsEndsTheGameWithItsMessageAndWritesNot
         {"no variables", "Variable.csv", nullptr, "変数データの読み込みに失敗しました"},
         {"2000 variables", "Variable.csv", tooMany.c_str(), "変数データの読み込みに失敗しました"},
         {"no emotion icons", "emotion_icon.csv", nullptr, "emotion_icon.csvの読み込みに失敗しました"},
+        {"no picture catalogue", "omake_cg.csv", nullptr, "omake_cg.csvのサイズ取得が出来ませんでした。"},
+        {"no scene catalogue", "omake_mem.csv", nullptr, "omake_mem.csvのサイズ取得が出来ませんでした。"},
+        {"a catalogue count no table holds", "omake_bgm.csv", "count=4000000000\r\n",
+         "omake_bgm.csvの領域確保が出来ませんでした。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

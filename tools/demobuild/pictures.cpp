@@ -155,8 +155,42 @@ bool Screen(BuildContext& ctx, Canvas& c, const Recipe& r) {
     if (style == "omake") {
         ScreenBase(c, accent);
         DrawText(c, r.Get("title", "おまけ"), 24, 18, 26, ink::kPaper, 1.0f, Align::kLeft, true);
-        c.RoundRect(12, 62, 540, 420, 14, Hex(0x101828), 0.55f);
+        const std::string mode = r.Get("mode", "pictures");
+        c.RoundRect(12, 62, mode == "music" ? 776 : 540, 420, 14, Hex(0x101828), 0.55f);
         c.Rect(0, 512, 800, 88, Hex(0x101828), 0.8f);
+        // The normal looks of the tabs and buttons; the screen draws the
+        // current and hovered ones over them.
+        if (mode != "music")
+            for (int j = 0; j < 5; ++j) {
+                c.RoundRect(48 + 71.0f * j + 2, 523, 60, 62, 10, Hex(0x2A3450), 0.9f);
+                c.Circle(48 + 71.0f * j + 32, 544, 11, ink::kMist, 0.6f);
+                c.Polygon({{48 + 71.0f * j + 16, 578}, {48 + 71.0f * j + 48, 578}, {48 + 71.0f * j + 42, 558},
+                           {48 + 71.0f * j + 22, 558}},
+                          ink::kMist, 0.6f);
+            }
+        auto button = [&](float x, const char* icon) {
+            c.RoundRect(x + 2, 547, 108, 51, 12, Scale(ink::kDeep, 0.85f), 0.95f);
+            c.RoundFrame(x + 2, 547, 108, 51, 12, 1.2f, ink::kMist, 0.7f);
+            PaintIcon(c, icon, x + 56, 572.5f, 30, ink::kMist);
+        };
+        if (mode == "pictures") {
+            button(575, "memory");
+            button(462, "start");
+        } else if (mode == "replay") {
+            button(575, "gallery");
+            button(462, "start");
+        } else {
+            button(575, "memory");
+            button(462, "gallery");
+        }
+        button(688, "close");
+        if (mode == "music")
+            for (int k = 0; k < 25; ++k) {
+                const float x = 72 + 348.0f * (k / 13), y = 85 + 34.0f * (k % 13);
+                c.RoundRect(x + 1, y + 1, 306, 26, 8, Hex(0x1E2A48), 0.9f);
+                c.Circle(x + 16, y + 14, 5, ink::kMist, 0.7f);
+                c.Rect(x + 32, y + 13, 100.0f + (k * 41) % 150, 2, ink::kMist, 0.6f);
+            }
         return true;
     }
     if (style == "plain") {
@@ -287,11 +321,23 @@ bool Strips(Canvas& c, const Recipe& r) {
 void HeroineStrip(Canvas& c, const Recipe& r) {
     Rgb accent = Accent(r.Get("accent", "rose"));
     c.Fill(Hex(0x101828), 0.0f);
-    const float w = float(c.W()), h = float(c.H());
-    c.Polygon({{w * 0.45f, 0}, {w, 0}, {w, h}, {w * 0.6f, h}}, accent, 0.35f);
-    c.Circle(w * 0.78f, h * 0.32f, w * 0.14f, accent, 0.85f);
-    c.Polygon({{w * 0.6f, h * 0.95f}, {w * 0.96f, h * 0.95f}, {w * 0.88f, h * 0.48f}, {w * 0.68f, h * 0.48f}}, accent, 0.85f);
-    if (r.Get("mode") == "replay") c.Ring(w * 0.78f, h * 0.32f, w * 0.18f, 3, ink::kPaper, 0.8f);
+    const float h = float(c.H());
+    // Laid on the extras screen's background at (256, 56) or (312, 56): the
+    // heroine stands right of the grid (screen x 556 on), and in picture mode
+    // her page buttons wait under the grid (screen 259 + 56i, 470).
+    const float x0 = float(c.W()) - 240, w = 240;
+    c.Polygon({{x0 + w * 0.45f, 0}, {x0 + w, 0}, {x0 + w, h}, {x0 + w * 0.6f, h}}, accent, 0.35f);
+    c.Circle(x0 + w * 0.78f, h * 0.32f, w * 0.14f, accent, 0.85f);
+    c.Polygon({{x0 + w * 0.6f, h * 0.95f}, {x0 + w * 0.96f, h * 0.95f}, {x0 + w * 0.88f, h * 0.48f},
+               {x0 + w * 0.68f, h * 0.48f}},
+              accent, 0.85f);
+    if (r.Get("mode") == "replay") c.Ring(x0 + w * 0.78f, h * 0.32f, w * 0.18f, 3, ink::kPaper, 0.8f);
+    for (int i = 0; i < r.GetInt("pages", 0); ++i) {
+        const float x = 3 + 56.0f * i, y = 414;
+        c.RoundRect(x + 2, y + 2, 52, 31, 8, Scale(ink::kDeep, 0.8f), 0.9f);
+        c.RoundFrame(x + 2, y + 2, 52, 31, 8, 1.2f, accent, 0.8f);
+        for (int d = 0; d <= i; ++d) c.Circle(x + 28 + (d - i / 2.0f) * 10, y + 17.5f, 3.5f, ink::kMist);
+    }
 }
 
 void SoundParts(Canvas& c) {

@@ -207,6 +207,10 @@ bool PaintPart(Canvas& c, const std::string& look, const std::string& text, floa
     } else if (look == "slotframe") {
         c.RoundRect(x + 1, y + 1, w - 2, h - 2, 10, kNight, 0.55f);
         c.RoundFrame(x + 1, y + 1, w - 2, h - 2, 10, 2.0f, Mix(kMist, kGold, 0.3f), 0.9f);
+    } else if (look == "slotring") {
+        // drawn over a thumbnail: the frame only, the middle left clear
+        c.RoundFrame(x + 1, y + 1, w - 2, h - 2, 10, 2.0f, Mix(kMist, kGold, 0.3f), 0.9f);
+        c.RoundFrame(x + 4, y + 4, w - 8, h - 8, 8, 1.0f, kNight, 0.6f);
     } else if (look == "emptyslot") {
         c.Rect(x, y, w, h, Mix(kNight, kGrey, 0.35f), 1.0f);
         c.RoundFrame(x + 6, y + 6, w - 12, h - 12, 6, 1.5f, kGrey, 1.0f);

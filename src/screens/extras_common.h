@@ -1,0 +1,32 @@
+// Small rules the extras screens share: whether the player has seen a
+// picture, the page arithmetic of a table, and drawing a layout row's part.
+#pragma once
+
+#include "platform/win_types.h"
+#include "script/layout_table.h"
+
+class CDirectDrawSurface;
+class CExtrasHost;
+
+namespace extras {
+
+// Picture-seen flags are kept for the first 1024 archive positions; a
+// picture further on has no flag and counts as not seen.
+constexpr int kSeenFlags = 1024;
+
+// 1 when pszBase + ".bmp" is in the picture archive.
+int IsPictureInArchive(CExtrasHost* pHost, const char* pszBase);
+// 1 when pszBase + ".bmp" is in the picture archive and its seen flag is set.
+int IsPictureSeen(CExtrasHost* pHost, const char* pszBase);
+// Pages of nPerPage for nEntries (1 when there are none).
+int PageCount(int nEntries, int nPerPage);
+// Edges included.
+bool InRect(const LayoutRect& r, int x, int y);
+// The row's part of pParts at the row's place: through the alpha plane when
+// the picture has one, else copied.
+void DrawPart(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, const LayoutRect& r);
+// Mouse coordinates of a message.
+inline int MouseX(LPARAM l) { return static_cast<int16_t>(l & 0xFFFF); }
+inline int MouseY(LPARAM l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
+
+}  // namespace extras
