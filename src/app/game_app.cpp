@@ -3,10 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app_batch_anim_host.h"
 #include "app/app_scene_host.h"
 #include "app/title_host_app.h"
+#include "effects/batch_anim.h"
+#include "effects/earthquake.h"
 #include "effects/fade_cross.h"
 #include "effects/fade_simple.h"
+#include "effects/fade_water.h"
+#include "effects/fade_whirl.h"
+#include "effects/rotate.h"
+#include "effects/scroll_normal.h"
+#include "effects/zoom_normal.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "engine/ini_file.h"
@@ -86,7 +94,22 @@ CGameApp::CGameApp() {
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    auto* pScroll = new CScrollNormal;     // 12
+    pScroll->SetGameScreen(&m_pGameMain->GameScreen());
+    m_apEffect[12 - 5] = pScroll;
+    auto* pScroll2 = new CScrollNormal2;  // 13
+    pScroll2->SetGameScreen(&m_pGameMain->GameScreen());
+    m_apEffect[13 - 5] = pScroll2;
+    m_apEffect[14 - 5] = new CFadeWater;     // 14
+    m_apEffect[15 - 5] = new CFadeWhirl;     // 15
+    m_apEffect[16 - 5] = new CZoomNormal;    // 16
+    m_apEffect[17 - 5] = new CZoomRotation;  // 17
+    m_apEffect[24 - 5] = new CRotate;        // 24
+    m_apEffect[25 - 5] = new CEarthquake;    // 25
     for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
+    m_pBatchAnim = new CBatchAnim;  // 26
+    m_pBatchAnim->SetHost(&AppBatchAnimHost());
+    AppEffectCommands().SetEffect(26, m_pBatchAnim);
     SetSceneEffectRows(&AppEffectCommands());
     m_pScriptArchive = new CArchive;   // 42
     m_pPictureArchive = new CArchive;  // 43
@@ -143,6 +166,13 @@ CGameApp::~CGameApp() {
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
+    for (int entry : {12, 13, 14, 15, 16, 17, 24, 25}) {
+        delete m_apEffect[entry - 5];
+        m_apEffect[entry - 5] = nullptr;
+    }
+    AppEffectCommands().SetEffect(26, nullptr);
+    delete m_pBatchAnim;
+    m_pBatchAnim = nullptr;
     delete m_pScriptArchive;
     // Lost surfaces must not be reloaded from an archive that is gone.
     if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)
@@ -247,8 +277,8 @@ UINT CGameApp::Run() {
     m_pScript->SetBaseDir(m_strGameDir.c_str());
     m_pDebugConfig = nullptr;
     if (LoadGameData() == 0) return 0;
-    // The extras catalogue and the batch-animation definitions are not read:
-    // no screen and no effect of the program uses them yet.
+    // The extras catalogue is not read: no screen of the program uses it yet.
+    if (m_pBatchAnim->LoadDefinitions(m_pScriptArchive) <= 0) return 0;
     m_bTransitionRunning = 0;
     m_pScript->GetSaveData().Alloc();
 

@@ -261,7 +261,7 @@ TEST_F(GameAppTest, ALongWorkingDirectoryWorks) {
 TEST_F(GameAppTest, MissingOptionalTablesWarnEachInTurnAndTheGameRuns) {
     std::map<std::string, std::string> tables = GameTables();
     const char* optional[] = {"help_data.csv", "def_hist.csv",  "def_saveload.csv", "def_etc.csv",  "def_config.csv",
-                              "def_omake.csv", "def_title.csv", "batch_anim.csv",   "nama_data.csv"};
+                              "def_omake.csv", "def_title.csv", "nama_data.csv"};
     for (const char* name : optional) tables.erase(name);
     WriteGame(tables);
     CGameApp app;
@@ -291,6 +291,8 @@ TEST_F(GameAppTest, ARequiredTableThatFailsEndsTheGameWithItsMessageAndWritesNot
         {"no variables", "Variable.csv", nullptr, "変数データの読み込みに失敗しました"},
         {"2000 variables", "Variable.csv", tooMany.c_str(), "変数データの読み込みに失敗しました"},
         {"no emotion icons", "emotion_icon.csv", nullptr, "emotion_icon.csvの読み込みに失敗しました"},
+        // The comma rows only warn; the animation definitions end the start-up.
+        {"no batch animations", "batch_anim.csv", nullptr, "batch_anim.csvのサイズ取得が出来ませんでした。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

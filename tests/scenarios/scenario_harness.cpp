@@ -97,8 +97,9 @@ ScenarioResult PlayScenario(const std::string& name, const std::string& steps, i
                             const ScenarioOptions& options) {
     ScenarioResult r;
     const fs::path source = QM_GAME_DIR;
-    // one folder per scenario, replaced by its next run and kept for a look after a failure
-    r.gameDir = fs::temp_directory_path() / ("qm_scenario_" + name);
+    // one folder per scenario and build (builds side by side never share one),
+    // replaced by its next run and kept for a look after a failure
+    r.gameDir = fs::path(QM_GAME_DIR).parent_path() / "scenario_runs" / name;
     fs::remove_all(r.gameDir);
     fs::create_directories(r.gameDir / "captures");
     for (const char* sub : {"data", "system"}) fs::create_directories(r.gameDir / sub);

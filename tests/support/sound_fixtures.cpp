@@ -19,7 +19,7 @@ void Put32(Bytes& b, uint32_t v) {
 }  // namespace
 
 Bytes LoadSoundFixture(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "sound_data";
+    std::filesystem::path dir = QM_SOUND_FIXTURE_DIR;
     std::ifstream in(dir / name, std::ios::binary);
     if (!in) return {};
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
