@@ -1,9 +1,8 @@
 #include "effects/earthquake.h"
 
-#include <cstdlib>
-
 #include "effects/effect_host.h"
 #include "graphics/direct_draw_surface.h"
+#include "script/crt_rand.h"
 
 CEarthquake::CEarthquake() { SetHandler(0, &CEarthquake::Update); }
 
@@ -46,7 +45,7 @@ void CEarthquake::DrawShaken(int a) {
     } else if (m_dwMode == 1) {
         dy = bEven ? a : -a;
     } else {
-        m_nHorizontalSign = (std::rand() & 1) ? -1 : 1;
+        m_nHorizontalSign = (CrtRand() & 1) ? -1 : 1;
         dx = bEven ? m_nHorizontalSign * a : -m_nHorizontalSign * a;
         dy = bEven ? a : -a;
     }
