@@ -21,13 +21,28 @@ void RippleRows(BYTE* pDst, int nDstPitch, const BYTE* pSrc, int nSrcPitch, int 
         BYTE* o0 = pDst + static_cast<ptrdiff_t>(y) * nDstPitch;
         const BYTE* i0 = pSrc + static_cast<ptrdiff_t>(y) * nSrcPitch;
         const bool bTwoRows = y + 1 < h;
-        for (int x = 0; x < w; x += 2) {
-            int sx = x + pShiftRow[pWave[(d[x] + p) & 1023]];
-            if (sx < 0) sx = 0;
-            if (sx > nLast) sx = nLast;
-            const int nBytes = (x + 1 < w ? 2 : 1) * bpp;
-            std::memcpy(o0 + x * bpp, i0 + sx * bpp, nBytes);
-            if (bTwoRows) std::memcpy(o0 + nDstPitch + x * bpp, i0 + nSrcPitch + sx * bpp, nBytes);
+        const int nPairs = w & ~1;
+        // Whole blocks with sizes known here, so the copies stay in registers.
+        if (bTwoRows) {
+            for (int x = 0; x < nPairs; x += 2) {
+                int sx = x + pShiftRow[pWave[(d[x] + p) & 1023]];
+                sx = sx < 0 ? 0 : (sx > nLast ? nLast : sx);
+                std::memcpy(o0 + x * bpp, i0 + sx * bpp, 2 * bpp);
+                std::memcpy(o0 + nDstPitch + x * bpp, i0 + nSrcPitch + sx * bpp, 2 * bpp);
+            }
+        } else {
+            for (int x = 0; x < nPairs; x += 2) {
+                int sx = x + pShiftRow[pWave[(d[x] + p) & 1023]];
+                sx = sx < 0 ? 0 : (sx > nLast ? nLast : sx);
+                std::memcpy(o0 + x * bpp, i0 + sx * bpp, 2 * bpp);
+            }
+        }
+        if (nPairs < w) {
+            // An odd last column: the block's left half only.
+            int sx = nPairs + pShiftRow[pWave[(d[nPairs] + p) & 1023]];
+            sx = sx < 0 ? 0 : (sx > nLast ? nLast : sx);
+            std::memcpy(o0 + nPairs * bpp, i0 + sx * bpp, bpp);
+            if (bTwoRows) std::memcpy(o0 + nDstPitch + nPairs * bpp, i0 + nSrcPitch + sx * bpp, bpp);
         }
     }
 }

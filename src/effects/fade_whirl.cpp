@@ -4,46 +4,113 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 #include "effects/effect_host.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// One source position per 2 × 2 block: the block's offset from the centre
-// turned by an angle that grows with its distance and with t.
+// A value divided by 1024 toward zero, as the integer division does it.
+inline int Div1024(int v) { return (v + ((v >> 31) & 1023)) >> 10; }
+
+// The source offsets (bytes from the picture's start) of one row of blocks:
+// the block's offset from the centre turned by an angle that grows with its
+// distance r and with t, wrapped into the picture once.
+struct WhirlRow {
+    const int32_t* r;  // distance of each block of the row
+    int nBlocks;
+    int y;             // the row's offset from the centre
+    int hw, hh, nWrapX, nWrapY;
+    int bpp, nPitch;
+};
+
+void WhirlOffsetsScalar(const WhirlRow& row, int nFirst, const int* pSine, const int* pCosine, DWORD t,
+                        int32_t* pOut) {
+    const int y = row.y;
+    for (int i = nFirst; i < row.nBlocks; ++i) {
+        const int x = 2 * i - row.hw;
+        const int n = static_cast<int>((static_cast<uint64_t>(static_cast<uint32_t>(row.r[i])) * t / 256) & 1023);
+        const int s = pSine[n], c = pCosine[n];
+        int sx = Div1024(x * c) + Div1024(y * s) + row.hw;
+        int sy = Div1024(y * c) - Div1024(x * s) + row.hh;
+        if (sx < 1)
+            sx += row.nWrapX;
+        else if (sx >= row.nWrapX)
+            sx -= row.nWrapX;
+        if (sy < 1)
+            sy += row.nWrapY;
+        else if (sy >= row.nWrapY)
+            sy -= row.nWrapY;
+        // One wrap is always enough at the screen's size; hold it for others.
+        sx = sx < 0 ? 0 : (sx > row.nWrapX ? row.nWrapX : sx);
+        sy = sy < 0 ? 0 : (sy > row.nWrapY ? row.nWrapY : sy);
+        pOut[i] = sy * row.nPitch + sx * row.bpp;
+    }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QM_WHIRL_WIDE 1
+#define QM_WHIRL_FN __attribute__((target("avx2")))
+const bool g_bWhirlWide = __builtin_cpu_supports("avx2");
+
+QM_WHIRL_FN inline __m256i Div1024x8(__m256i v) {
+    return _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_and_si256(_mm256_srai_epi32(v, 31), _mm256_set1_epi32(1023))),
+                             10);
+}
+
+// Below 1: raised by w; w or more: lowered by w; then held to 0 ... w.
+QM_WHIRL_FN inline __m256i Wrap8(__m256i v, __m256i w) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i low = _mm256_cmpgt_epi32(one, v);
+    const __m256i high = _mm256_andnot_si256(low, _mm256_cmpgt_epi32(v, _mm256_sub_epi32(w, one)));
+    v = _mm256_add_epi32(v, _mm256_and_si256(low, w));
+    v = _mm256_sub_epi32(v, _mm256_and_si256(high, w));
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), w);
+}
+
+// Eight blocks at a time; the same arithmetic as the scalar form.
+QM_WHIRL_FN void WhirlOffsetsWide(const WhirlRow& row, const int* pSine, const int* pCosine,
+                                                      DWORD t, int32_t* pOut) {
+    const int nWide = row.nBlocks & ~7;
+    const __m256i vT = _mm256_set1_epi32(static_cast<int>(t));
+    const __m256i vMask = _mm256_set1_epi32(1023);
+    const __m256i vY = _mm256_set1_epi32(row.y);
+    const __m256i vHw = _mm256_set1_epi32(row.hw), vHh = _mm256_set1_epi32(row.hh);
+    const __m256i vWx = _mm256_set1_epi32(row.nWrapX), vWy = _mm256_set1_epi32(row.nWrapY);
+    const __m256i vPitch = _mm256_set1_epi32(row.nPitch), vBpp = _mm256_set1_epi32(row.bpp);
+    const __m256i vStep = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    for (int i = 0; i < nWide; i += 8) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.r + i));
+        // r * t stays below 2^32 here (checked by the caller): the unsigned
+        // product shifted right by 8.
+        const __m256i n = _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(r, vT), 8), vMask);
+        const __m256i s = _mm256_i32gather_epi32(pSine, n, 4);
+        const __m256i c = _mm256_i32gather_epi32(pCosine, n, 4);
+        const __m256i x = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32(2 * i), vStep), vHw);
+        __m256i sx = _mm256_add_epi32(_mm256_add_epi32(Div1024x8(_mm256_mullo_epi32(x, c)),
+                                                       Div1024x8(_mm256_mullo_epi32(vY, s))), vHw);
+        __m256i sy = _mm256_add_epi32(_mm256_sub_epi32(Div1024x8(_mm256_mullo_epi32(vY, c)),
+                                                       Div1024x8(_mm256_mullo_epi32(x, s))), vHh);
+        sx = Wrap8(sx, vWx);
+        sy = Wrap8(sy, vWy);
+        const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(sy, vPitch), _mm256_mullo_epi32(sx, vBpp));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + i), off);
+    }
+    WhirlOffsetsScalar(row, nWide, pSine, pCosine, t, pOut);
+}
+#endif
+
+// Copies each block from its offset.
 template <int bpp>
-void WhirlRows(BYTE* pDst, int nDstPitch, const BYTE* pSrc, int nSrcPitch, int w, int h, const int32_t* pDist,
-               const int* pSine, const int* pCosine, DWORD t) {
-    const int hw = w / 2, hh = h / 2;
-    const int nWrapX = w - 2, nWrapY = h - 2;
-    for (int by = 0; by < h; by += 2) {
-        const int y = by - hh;
-        const int32_t* d = pDist + static_cast<size_t>(by) * w;
-        BYTE* o = pDst + static_cast<ptrdiff_t>(by) * nDstPitch;
-        for (int bx = 0; bx < w; bx += 2) {
-            const int x = bx - hw;
-            const int n = static_cast<int>((static_cast<uint64_t>(static_cast<uint32_t>(d[bx])) * t / 256) & 1023);
-            const int s = pSine[n], c = pCosine[n];
-            int sx = x * c / 1024 + y * s / 1024 + hw;
-            int sy = y * c / 1024 - x * s / 1024 + hh;
-            if (sx < 1)
-                sx += nWrapX;
-            else if (sx >= nWrapX)
-                sx -= nWrapX;
-            if (sy < 1)
-                sy += nWrapY;
-            else if (sy >= nWrapY)
-                sy -= nWrapY;
-            // One wrap is always enough at the screen's size; hold it for others.
-            if (sx < 0) sx = 0;
-            if (sx > nWrapX) sx = nWrapX;
-            if (sy < 0) sy = 0;
-            if (sy > nWrapY) sy = nWrapY;
-            const BYTE* i = pSrc + static_cast<ptrdiff_t>(sy) * nSrcPitch + sx * bpp;
-            std::memcpy(o + bx * bpp, i, 2 * bpp);
-            std::memcpy(o + nDstPitch + bx * bpp, i + nSrcPitch, 2 * bpp);
-        }
+void CopyBlocks(BYTE* pOut, int nOutPitch, const BYTE* pSrc, int nSrcPitch, const int32_t* pOffsets, int nBlocks) {
+    for (int i = 0; i < nBlocks; ++i) {
+        const BYTE* in = pSrc + pOffsets[i];
+        std::memcpy(pOut + 2 * i * bpp, in, 2 * bpp);
+        std::memcpy(pOut + nOutPitch + 2 * i * bpp, in + nSrcPitch, 2 * bpp);
     }
 }
 
@@ -62,6 +129,14 @@ CFadeWhirl::CFadeWhirl() {
         for (int x = 0; x < m_nWidth; ++x) {
             const double dx = x - m_nWidth / 2, dy = y - m_nHeight / 2;
             m_Distance[static_cast<size_t>(y) * m_nWidth + x] = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+        }
+    // The distances at the blocks' upper left pixels, row after row, for the drawing loop.
+    m_BlockDistance.reserve(static_cast<size_t>(m_nWidth / 2) * (m_nHeight / 2));
+    for (int y = 0; y + 1 < m_nHeight; y += 2)
+        for (int x = 0; x + 1 < m_nWidth; x += 2) {
+            const int32_t r = m_Distance[static_cast<size_t>(y) * m_nWidth + x];
+            m_BlockDistance.push_back(r);
+            if (r > m_nMaxDistance) m_nMaxDistance = r;
         }
 }
 
@@ -93,14 +168,36 @@ void CFadeWhirl::DrawWhirl(CDirectDrawSurface* pOut, CDirectDrawSurface* pSource
     const int bpp = SurfaceBytesPerPixel(pOut->GetPixelFormat());
     BYTE* pD = pOut->Lock();
     BYTE* pS = pSource->Lock();
-    if (pD && pS) {
-        auto run = [&](auto tag) {
-            WhirlRows<decltype(tag)::value>(pD, pOut->GetPitch(), pS, pSource->GetPitch(), m_nWidth, m_nHeight,
-                                            m_Distance.data(), m_anSine, m_anCosine, t);
-        };
-        if (bpp == 2) run(std::integral_constant<int, 2>{});
-        if (bpp == 3) run(std::integral_constant<int, 3>{});
-        if (bpp == 4) run(std::integral_constant<int, 4>{});
+    if (pD && pS && bpp >= 2 && bpp <= 4) {
+        const int nBlocks = m_nWidth / 2;
+        std::vector<int32_t> offsets(static_cast<size_t>(nBlocks));
+        WhirlRow row{};
+        row.nBlocks = nBlocks;
+        row.hw = m_nWidth / 2;
+        row.hh = m_nHeight / 2;
+        row.nWrapX = m_nWidth - 2;
+        row.nWrapY = m_nHeight - 2;
+        row.bpp = bpp;
+        row.nPitch = pSource->GetPitch();
+#if QM_WHIRL_WIDE
+        // The wide form multiplies in 32 bits: r * t must stay below 2^32.
+        const bool bWide = g_bWhirlWide && static_cast<uint64_t>(m_nMaxDistance) * t < 0xFFFFFFFFull;
+#endif
+        const int nOutPitch = pOut->GetPitch();
+        for (int by = 0; by + 1 < m_nHeight; by += 2) {
+            row.r = m_BlockDistance.data() + static_cast<size_t>(by / 2) * nBlocks;
+            row.y = by - row.hh;
+#if QM_WHIRL_WIDE
+            if (bWide)
+                WhirlOffsetsWide(row, m_anSine, m_anCosine, t, offsets.data());
+            else
+#endif
+                WhirlOffsetsScalar(row, 0, m_anSine, m_anCosine, t, offsets.data());
+            BYTE* o = pD + static_cast<ptrdiff_t>(by) * nOutPitch;
+            if (bpp == 2) CopyBlocks<2>(o, nOutPitch, pS, row.nPitch, offsets.data(), nBlocks);
+            if (bpp == 3) CopyBlocks<3>(o, nOutPitch, pS, row.nPitch, offsets.data(), nBlocks);
+            if (bpp == 4) CopyBlocks<4>(o, nOutPitch, pS, row.nPitch, offsets.data(), nBlocks);
+        }
     }
     if (pS) pSource->Unlock();
     if (pD) pOut->Unlock();

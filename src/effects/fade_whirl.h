@@ -40,6 +40,8 @@ private:
     DWORD m_dwDuration = 1;
     int m_nWidth = 0, m_nHeight = 0;
     std::vector<int32_t> m_Distance;
+    std::vector<int32_t> m_BlockDistance;
+    int32_t m_nMaxDistance = 0;
     int m_anSine[1024] = {};
     int m_anCosine[1024] = {};
 };

@@ -118,7 +118,9 @@ TEST_F(WaterWhirlTest, RippleStrengthIsHeldToItsTable) {
         FrameAfter(77);
         const int a = strength < 0 ? 0 : (strength > 255 ? 255 : strength);
         EXPECT_EQ(0, Water().Mismatches(*dest, *src, a, static_cast<int>(77 * -0.1)));
-        if (a == 0) EXPECT_EQ(0, ScreenFormat::Differing(*dest, *src)) << "strength 0 copies unshifted";
+        if (a == 0) {
+            EXPECT_EQ(0, ScreenFormat::Differing(*dest, *src)) << "strength 0 copies unshifted";
+        }
         Send(WM_LBUTTONUP);
         Frame();
         EXPECT_FALSE(Running(water));
@@ -186,12 +188,12 @@ struct WhirlModel {
             cosine[i] = static_cast<int>(std::cos(i * 2 * kPi / 1024) * 1024);
         }
     }
-    void Draw(CDirectDrawSurface& out, CDirectDrawSurface& src, unsigned t) const {
+    void Draw(CDirectDrawSurface& out, CDirectDrawSurface& src, uint64_t t) const {
         for (int by = 0; by < H; by += 2)
             for (int bx = 0; bx < W; bx += 2) {
                 const int x = bx - W / 2, y = by - H / 2;
                 const int r = static_cast<int>(std::sqrt(static_cast<double>(x * x + y * y)));
-                const int n = static_cast<int>((static_cast<unsigned>(r) * t / 256) % 1024);
+                const int n = static_cast<int>((static_cast<uint64_t>(r) * t / 256) % 1024);
                 int sx = x * cosine[n] / 1024 + y * sine[n] / 1024 + W / 2;
                 int sy = y * cosine[n] / 1024 - x * sine[n] / 1024 + H / 2;
                 if (sx < 1) sx += W - 2;
@@ -249,6 +251,20 @@ TEST_F(WaterWhirlTest, WhirlFramesTwistTheOldPictureUnderTheNew) {
         EXPECT_EQ(1, m_Waiter.IsResume());
         EXPECT_EQ(0, TransitionFlag());
         m_Waiter.SetResume(0);
+    }
+}
+
+TEST_F(WaterWhirlTest, AWhirlFarPastItsEndStillFollowsTheModel) {
+    // A time step this large takes the loop that multiplies in 64 bits.
+    const WhirlModel model;
+    ScreenFormat fmt(565);
+    auto oldPic = fmt.Pattern(W, H, 28);
+    auto out = fmt.Blank(W, H), expect = fmt.Blank(W, H);
+    CFadeWhirl whirl;
+    for (DWORD t : {10000000u, 123456789u}) {
+        whirl.DrawWhirl(out.get(), oldPic.get(), t);
+        model.Draw(*expect, *oldPic, t);
+        EXPECT_EQ(0, ScreenFormat::Differing(*out, *expect)) << t;
     }
 }
 
