@@ -88,7 +88,7 @@ CGameApp::CGameApp() {
     m_pMesWinDraw = new CMesWinDraw;  // 4
     m_pMesWinDraw->SetScene(m_pGameMain);
     m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
-    //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
+    //   then 27, 28, 29 rain, snow and leaves (26, the batch animation, follows them),
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
     m_apEffect[8 - 5] = new CFadeCross;    // 8
