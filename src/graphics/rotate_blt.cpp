@@ -97,8 +97,13 @@ void RotateRows(EffectPixels& dst, const EffectPixels& src, const RotateSteps& s
             int64_t lo = 0, hi = dst.width - 1;
             InsideRange(rowU, st.dux, limU, &lo, &hi);
             InsideRange(rowV, st.dvx, limV, &lo, &hi);
-            int32_t U = rowU + static_cast<int32_t>(lo) * st.dux;
-            int32_t V = rowV + static_cast<int32_t>(lo) * st.dvx;
+            if (lo > hi) {  // nothing of this row falls inside
+                lo = 0;
+                hi = -1;
+            }
+            // Inside the row, so within 32 bits (the span above).
+            int32_t U = static_cast<int32_t>(rowU + lo * st.dux);
+            int32_t V = static_cast<int32_t>(rowV + lo * st.dvx);
             if (st.dvx == 0 && lo <= hi) {
                 // Unturned: the whole row reads one source row.
                 const BYTE* line = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch;

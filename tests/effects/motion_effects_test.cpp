@@ -95,6 +95,7 @@ TEST_F(MotionTest, ScrollShowsTheWindowOfItsLineAtEachTick) {
             EXPECT_EQ(1, m_Waiter.IsResume());
             EXPECT_EQ(0, TransitionFlag());
             m_Waiter.SetResume(0);
+            m_Receivers.Purge();  // the ended effect leaves the list before it goes
         }
     }
 }
@@ -169,6 +170,7 @@ TEST_F(MotionTest, TheSecondScrollLaysItsOverlayOnEveryFrame) {
         EXPECT_FALSE(Running(scroll));
         EXPECT_EQ(1, m_Waiter.IsResume());
         m_Waiter.SetResume(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
 }
 
@@ -213,6 +215,7 @@ TEST_F(MotionTest, ZoomFramesFollowTheScaleFromTheStartScreen) {
             EXPECT_FALSE(Running(zoom));
             EXPECT_EQ(1, m_Waiter.IsResume());
             m_Waiter.SetResume(0);
+            m_Receivers.Purge();  // the ended effect leaves the list before it goes
         }
     }
 }
@@ -271,6 +274,7 @@ TEST_F(MotionTest, ZoomRotationTurnsWithTheScaleAndEndsUnturned) {
             model->RotateBlt(0, 0, W / 2, H / 2, pic.get(), 0, to);
             EXPECT_EQ(0, ScreenFormat::Differing(*dest, *model)) << "the final scale, angle 0";
             m_Waiter.SetResume(0);
+            m_Receivers.Purge();  // the ended effect leaves the list before it goes
         }
     }
 }
@@ -305,6 +309,7 @@ TEST_F(MotionTest, RotateTurnsOnceAndEndsOnThePicture) {
             EXPECT_EQ(0, ScreenFormat::Differing(*dest, *pic));
             EXPECT_EQ(1, m_Waiter.IsResume());
             m_Waiter.SetResume(0);
+            m_Receivers.Purge();  // the ended effect leaves the list before it goes
         }
     }
 }
@@ -379,6 +384,7 @@ TEST_F(MotionTest, EarthquakeShakesWithShrinkingAmplitude) {
             EXPECT_FALSE(Running(quake)) << "one cycle";
             EXPECT_EQ(0, ScreenFormat::Differing(*dest, *src)) << "step 16 is unshaken";
             m_Waiter.SetResume(0);
+            m_Receivers.Purge();  // the ended effect leaves the list before it goes
         }
     }
 }
@@ -422,6 +428,7 @@ TEST_F(MotionTest, EarthquakeCyclesAndItsSkip) {
         EXPECT_EQ((cycles > 0 ? cycles : 1) * 17, frames);
         EXPECT_EQ(1, m_Waiter.IsResume());
         m_Waiter.SetResume(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
     CEarthquake quake;
     ASSERT_EQ(1, quake.Start(0, 5, dest.get(), src.get(), 1));

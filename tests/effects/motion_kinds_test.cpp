@@ -76,6 +76,7 @@ TEST_F(MotionKindsTest, TheEarthquakeTakesItsModeAndHalvedCount) {
         EXPECT_EQ(1, m_Scene.IsResume());
         m_Scene.SetResume(0);
         m_Scene.SetPause(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
 }
 
@@ -115,6 +116,7 @@ TEST_F(MotionKindsTest, RippleTimeAndZoomScalesReachTheirEffects) {
     EXPECT_FALSE(m_Tasks.Exists(&water));
     m_Scene.SetResume(0);
     m_Scene.SetPause(0);
+    m_Receivers.Purge();  // the ended effect leaves the list before it goes
     CZoomNormal zoom;
     ASSERT_EQ(1, Start(EffectCommand::Draw, "ZOOM-NORMAL", &zoom, Args({"", "", ""}, {1024, 1280, 800})));
     EXPECT_EQ(1024.0f, zoom.GetScale().fFrom);

@@ -103,6 +103,7 @@ TEST_F(WaterWhirlTest, RippleFramesFollowTheWaveOverTime) {
         EXPECT_EQ(1, m_Waiter.IsResume());
         EXPECT_EQ(0, TransitionFlag());
         m_Waiter.SetResume(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
 }
 
@@ -125,6 +126,7 @@ TEST_F(WaterWhirlTest, RippleStrengthIsHeldToItsTable) {
         Frame();
         EXPECT_FALSE(Running(water));
         m_Waiter.SetResume(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
 }
 
@@ -161,6 +163,7 @@ TEST_F(WaterWhirlTest, FadeWaterCrossFadesUnderSwellingRings) {
         EXPECT_EQ(0, ScreenFormat::Differing(*dest, *newPic));
         EXPECT_EQ(1, m_Waiter.IsResume());
         m_Waiter.SetResume(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
 }
 
@@ -251,6 +254,7 @@ TEST_F(WaterWhirlTest, WhirlFramesTwistTheOldPictureUnderTheNew) {
         EXPECT_EQ(1, m_Waiter.IsResume());
         EXPECT_EQ(0, TransitionFlag());
         m_Waiter.SetResume(0);
+        m_Receivers.Purge();  // the ended effect leaves the list before it goes
     }
 }
 
@@ -279,6 +283,7 @@ TEST_F(WaterWhirlTest, SkippedWaterAndWhirlEndAtOnce) {
     EXPECT_FALSE(Running(whirl));
     EXPECT_EQ(1, m_Waiter.IsResume());
     m_Waiter.SetResume(0);
+    m_Receivers.Purge();  // the ended effect leaves the list before it goes
     CFadeWater water;
     ASSERT_EQ(1, water.Start(1000, dest.get(), oldPic.get(), newPic.get(), 3, 1));
     Link(water);
