@@ -184,19 +184,35 @@ void CFadeWhirl::DrawWhirl(CDirectDrawSurface* pOut, CDirectDrawSurface* pSource
         const bool bWide = g_bWhirlWide && static_cast<uint64_t>(m_nMaxDistance) * t < 0xFFFFFFFFull;
 #endif
         const int nOutPitch = pOut->GetPitch();
-        for (int by = 0; by + 1 < m_nHeight; by += 2) {
-            row.r = m_BlockDistance.data() + static_cast<size_t>(by / 2) * nBlocks;
-            row.y = by - row.hh;
+        // Bands of block rows, copied in narrow columns: neighbouring blocks
+        // read neighbouring source pixels, which then stay in the cache.
+        constexpr int kBand = 8, kColumn = 16;
+        offsets.resize(static_cast<size_t>(nBlocks) * kBand);
+        const int nBlockRows = m_nHeight / 2;
+        for (int band = 0; band < nBlockRows; band += kBand) {
+            const int nRows = nBlockRows - band < kBand ? nBlockRows - band : kBand;
+            for (int j = 0; j < nRows; ++j) {
+                const int by = 2 * (band + j);
+                row.r = m_BlockDistance.data() + static_cast<size_t>(band + j) * nBlocks;
+                row.y = by - row.hh;
+                int32_t* pRow = offsets.data() + static_cast<size_t>(j) * nBlocks;
 #if QM_WHIRL_WIDE
-            if (bWide)
-                WhirlOffsetsWide(row, m_anSine, m_anCosine, t, offsets.data());
-            else
+                if (bWide)
+                    WhirlOffsetsWide(row, m_anSine, m_anCosine, t, pRow);
+                else
 #endif
-                WhirlOffsetsScalar(row, 0, m_anSine, m_anCosine, t, offsets.data());
-            BYTE* o = pD + static_cast<ptrdiff_t>(by) * nOutPitch;
-            if (bpp == 2) CopyBlocks<2>(o, nOutPitch, pS, row.nPitch, offsets.data(), nBlocks);
-            if (bpp == 3) CopyBlocks<3>(o, nOutPitch, pS, row.nPitch, offsets.data(), nBlocks);
-            if (bpp == 4) CopyBlocks<4>(o, nOutPitch, pS, row.nPitch, offsets.data(), nBlocks);
+                    WhirlOffsetsScalar(row, 0, m_anSine, m_anCosine, t, pRow);
+            }
+            for (int c = 0; c < nBlocks; c += kColumn) {
+                const int nCount = nBlocks - c < kColumn ? nBlocks - c : kColumn;
+                for (int j = 0; j < nRows; ++j) {
+                    BYTE* o = pD + static_cast<ptrdiff_t>(2 * (band + j)) * nOutPitch + static_cast<ptrdiff_t>(2 * c) * bpp;
+                    const int32_t* pOff = offsets.data() + static_cast<size_t>(j) * nBlocks + c;
+                    if (bpp == 2) CopyBlocks<2>(o, nOutPitch, pS, row.nPitch, pOff, nCount);
+                    if (bpp == 3) CopyBlocks<3>(o, nOutPitch, pS, row.nPitch, pOff, nCount);
+                    if (bpp == 4) CopyBlocks<4>(o, nOutPitch, pS, row.nPitch, pOff, nCount);
+                }
+            }
         }
     }
     if (pS) pSource->Unlock();
