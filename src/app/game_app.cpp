@@ -3,15 +3,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app_batch_anim_host.h"
 #include "app/app_scene_host.h"
 #include "app/extras_host_app.h"
 #include "app/title_host_app.h"
+#include "effects/batch_anim.h"
+#include "effects/earthquake.h"
 #include "effects/fade_cross.h"
 #include "effects/fade_simple.h"
+#include "effects/fade_water.h"
+#include "effects/fade_whirl.h"
 #include "effects/leaf_effect.h"
 #include "effects/rain_effect.h"
+#include "effects/rotate.h"
+#include "effects/scroll_normal.h"
 #include "effects/snow_effect.h"
 #include "effects/weather_set.h"
+#include "effects/zoom_normal.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "engine/ini_file.h"
@@ -90,14 +98,29 @@ CGameApp::CGameApp() {
     m_pMesWinDraw = new CMesWinDraw;  // 4
     m_pMesWinDraw->SetScene(m_pGameMain);
     m_pGameMain->SetMesWinDraw(m_pMesWinDraw);
-    //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
+    //   then 27, 28, 29 rain, snow and leaves (26, the batch animation, follows them),
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
     CreateMoviePlayers();  // 30, 31
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    auto* pScroll = new CScrollNormal;     // 12
+    pScroll->SetGameScreen(&m_pGameMain->GameScreen());
+    m_apEffect[12 - 5] = pScroll;
+    auto* pScroll2 = new CScrollNormal2;  // 13
+    pScroll2->SetGameScreen(&m_pGameMain->GameScreen());
+    m_apEffect[13 - 5] = pScroll2;
+    m_apEffect[14 - 5] = new CFadeWater;     // 14
+    m_apEffect[15 - 5] = new CFadeWhirl;     // 15
+    m_apEffect[16 - 5] = new CZoomNormal;    // 16
+    m_apEffect[17 - 5] = new CZoomRotation;  // 17
+    m_apEffect[24 - 5] = new CRotate;        // 24
+    m_apEffect[25 - 5] = new CEarthquake;    // 25
     for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
+    m_pBatchAnim = new CBatchAnim;  // 26
+    m_pBatchAnim->SetHost(&AppBatchAnimHost());
+    AppEffectCommands().SetEffect(26, m_pBatchAnim);
     SetSceneEffectRows(&AppEffectCommands());
     m_pRain = new CRainEffect;  // 27
     m_pSnow = new CSnowEffect;  // 28
@@ -169,6 +192,13 @@ CGameApp::~CGameApp() {
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
+    for (int entry : {12, 13, 14, 15, 16, 17, 24, 25}) {
+        delete m_apEffect[entry - 5];
+        m_apEffect[entry - 5] = nullptr;
+    }
+    AppEffectCommands().SetEffect(26, nullptr);
+    delete m_pBatchAnim;
+    m_pBatchAnim = nullptr;
     AppEffectCommands().SetWeather(nullptr);
     delete m_pWeather;
     m_pWeather = nullptr;
@@ -300,8 +330,7 @@ UINT CGameApp::Run() {
     m_pDebugConfig = nullptr;
     if (LoadGameData() == 0) return 0;
     if (m_pOmakeData->Load(m_pScriptArchive, GetWindow()->GetHandle()) == 0) return 0;
-    // The batch-animation definitions are not read: no effect of the program
-    // uses them yet.
+    if (m_pBatchAnim->LoadDefinitions(m_pScriptArchive) <= 0) return 0;
     m_bTransitionRunning = 0;
     m_pScript->GetSaveData().Alloc();
 

@@ -1,6 +1,13 @@
 #include "effects/transition_kinds.h"
 
+#include "effects/batch_anim.h"
+#include "effects/earthquake.h"
 #include "effects/fade_cross.h"
+#include "effects/fade_water.h"
+#include "effects/fade_whirl.h"
+#include "effects/rotate.h"
+#include "effects/scroll_normal.h"
+#include "effects/zoom_normal.h"
 #include "engine/error_log.h"
 #include "engine/pause_link.h"
 
@@ -24,27 +31,77 @@ int StartFadeCrossKind(CEffect* pEffect, const EffectStartArgs& args) {
     return pFade->Start(args.Scaled(0), args.pScreen, args.pOld, args.pNew, 1, nullptr);
 }
 
+// ZOOM-NORMAL / ZOOM-ROTATION a1 from, a2 to, a3 t: the new picture zoomed.
+int StartZoomNormalKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CZoomNormal*>(pEffect)->Start(args.Scaled(2), static_cast<float>(args.Value(0)),
+                                                     static_cast<float>(args.Value(1)), args.pScreen, args.pNew, 1);
+}
+int StartZoomRotationKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CZoomRotation*>(pEffect)->Start(args.Scaled(2), static_cast<float>(args.Value(0)),
+                                                       static_cast<float>(args.Value(1)), args.pScreen, args.pNew,
+                                                       1);
+}
+// FADE-WHIRL a1 t.
+int StartFadeWhirlKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CFadeWhirl*>(pEffect)->Start(args.Scaled(0), args.pScreen, args.pOld, args.pNew, 1);
+}
+// FADE-WATER a1 t: one cross-fade under swelling rings (mode 3).
+int StartFadeWaterKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CFadeWater*>(pEffect)->Start(args.Scaled(0), args.pScreen, args.pOld, args.pNew, 3, 1);
+}
+// SCROLL-NORMAL a1 x0, a2 y0, a3 x1, a4 y1, a5 t over the prepared scroll picture.
+int StartScrollNormalKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CScrollNormal*>(pEffect)->Start(args.Scaled(4), args.Value(0), args.Value(1), args.Value(2),
+                                                       args.Value(3), args.pScreen, args.pScroll, 1);
+}
+// SCROLL-NORMAL2 as SCROLL-NORMAL, a7 ox, a8 oy placing the overlay.
+int StartScrollNormal2Kind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CScrollNormal2*>(pEffect)->Start(args.Scaled(4), args.Value(0), args.Value(1),
+                                                        args.Value(2), args.Value(3), args.pScreen, args.pScroll, 1,
+                                                        args.Value(6), args.Value(7), args.pOverlay);
+}
+// BATCH-ANIM a1 name, a2 repeat count.
+int StartBatchAnimKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CBatchAnim*>(pEffect)->Start(args.pScreen, args.Arg(0), args.Scaled(1));
+}
+// RIPPLE a1 amplitude, a2 t on the event picture.
+int StartRippleKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CFadeWater*>(pEffect)->StartRipple(args.Scaled(1), args.Clamped(0, 0, 255), args.pScreen,
+                                                          args.pEvent, 1);
+}
+// ROTATE a1 "WatchR" (clockwise) or other, a2 t.
+int StartRotateKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CRotate*>(pEffect)->Start(args.Scaled(1), args.ArgIs(0, "WatchR") ? 1 : 0, args.pScreen,
+                                                 args.pEvent, 1);
+}
+// EARTHQUAKE a1 "X", "Y" or other, a2 cycle count.
+int StartEarthquakeKind(CEffect* pEffect, const EffectStartArgs& args) {
+    const DWORD dwMode = args.ArgIs(0, "X") ? 0 : (args.ArgIs(0, "Y") ? 1 : 2);
+    return static_cast<CEarthquake*>(pEffect)->Start(dwMode, static_cast<int32_t>(args.Scaled(1)), args.pScreen,
+                                                     args.pEvent, 1);
+}
+
 // Effect classes plug in by filling their row's starter.
 TransitionKind g_TransitionKinds[] = {
     {"FADE-CROSS", EffectCommand::Draw, kEntryFadeCross, StartFadeCrossKind},
     {"WAIP-LINE", EffectCommand::Draw, 6, nullptr},
     {"WAIP-CIRCLE", EffectCommand::Draw, 7, nullptr},
     {"FADE-BLIND", EffectCommand::Draw, 6, nullptr},
-    {"ZOOM-NORMAL", EffectCommand::Draw, 16, nullptr},
-    {"ZOOM-ROTATION", EffectCommand::Draw, 17, nullptr},
+    {"ZOOM-NORMAL", EffectCommand::Draw, 16, StartZoomNormalKind},
+    {"ZOOM-ROTATION", EffectCommand::Draw, 17, StartZoomRotationKind},
     {"FADE-RASTER", EffectCommand::Draw, 18, nullptr},
-    {"FADE-WHIRL", EffectCommand::Draw, 15, nullptr},
+    {"FADE-WHIRL", EffectCommand::Draw, 15, StartFadeWhirlKind},
     {"FADE-ALPHA", EffectCommand::Draw, 5, nullptr},
-    {"FADE-WATER", EffectCommand::Draw, 14, nullptr},
+    {"FADE-WATER", EffectCommand::Draw, 14, StartFadeWaterKind},
     {"FADE-NOISE", EffectCommand::Draw, 11, nullptr},
-    {"SCROLL-NORMAL", EffectCommand::Draw, kEntryScrollNormal, nullptr},
-    {"SCROLL-NORMAL2", EffectCommand::Draw, kEntryScrollNormal2, nullptr},
+    {"SCROLL-NORMAL", EffectCommand::Draw, kEntryScrollNormal, StartScrollNormalKind},
+    {"SCROLL-NORMAL2", EffectCommand::Draw, kEntryScrollNormal2, StartScrollNormal2Kind},
     {"MASK_CROSS", EffectCommand::Draw, 19, nullptr},
     {"MASK_MOVE", EffectCommand::Draw, 20, nullptr},
-    {"BATCH-ANIM", EffectCommand::Draw, kEntryBatchAnim, nullptr},
-    {"RIPPLE", EffectCommand::Event, 14, nullptr},
-    {"ROTATE", EffectCommand::Event, 24, nullptr},
-    {"EARTHQUAKE", EffectCommand::Event, 25, nullptr},
+    {"BATCH-ANIM", EffectCommand::Draw, kEntryBatchAnim, StartBatchAnimKind},
+    {"RIPPLE", EffectCommand::Event, 14, StartRippleKind},
+    {"ROTATE", EffectCommand::Event, 24, StartRotateKind},
+    {"EARTHQUAKE", EffectCommand::Event, 25, StartEarthquakeKind},
     {"BLUR-ROTATION", EffectCommand::Event, 21, nullptr},
     {"BLUR-NORMAL", EffectCommand::Event, 22, nullptr},
 };

@@ -52,28 +52,103 @@ inline int32_t Mul(int32_t a, int32_t b) {
 
 }  // namespace
 
+namespace {
+
+// floor(a / b) and ceil(a / b) for b != 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [*lo, *hi] to the X where 0 <= a + X * d < lim.
+void InsideRange(int64_t a, int64_t d, int64_t lim, int64_t* lo, int64_t* hi) {
+    if (d == 0) {
+        if (a < 0 || a >= lim) *hi = *lo - 1;
+        return;
+    }
+    int64_t first, last;
+    if (d > 0) {
+        first = CeilDiv(-a, d);
+        last = FloorDiv(lim - 1 - a, d);
+    } else {
+        first = CeilDiv(lim - 1 - a, d);
+        last = FloorDiv(-a, d);
+    }
+    if (first > *lo) *lo = first;
+    if (last < *hi) *hi = last;
+}
+
+// The whole-picture rotate for one pixel size, so each copy is of a size
+// known here. Where a row's positions cannot wrap in 32 bits, the pixels
+// that fall inside the source are found first and copied without tests.
+template <int bpp>
+void RotateRows(EffectPixels& dst, const EffectPixels& src, const RotateSteps& st) {
+    const int64_t limU = static_cast<int64_t>(src.width) * 65536;
+    const int64_t limV = static_cast<int64_t>(src.height) * 65536;
+    const int64_t kLimit = int64_t(1) << 31;
+    int32_t rowU = st.u0, rowV = st.v0;
+    for (int Y = 0; Y < dst.height; ++Y) {
+        BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
+        const int64_t spanU = std::abs(static_cast<int64_t>(rowU)) + std::abs(static_cast<int64_t>(st.dux)) * dst.width;
+        const int64_t spanV = std::abs(static_cast<int64_t>(rowV)) + std::abs(static_cast<int64_t>(st.dvx)) * dst.width;
+        if (spanU < kLimit && spanV < kLimit) {
+            int64_t lo = 0, hi = dst.width - 1;
+            InsideRange(rowU, st.dux, limU, &lo, &hi);
+            InsideRange(rowV, st.dvx, limV, &lo, &hi);
+            if (lo > hi) {  // nothing of this row falls inside
+                lo = 0;
+                hi = -1;
+            }
+            // Inside the row, so within 32 bits (the span above).
+            int32_t U = static_cast<int32_t>(rowU + lo * st.dux);
+            int32_t V = static_cast<int32_t>(rowV + lo * st.dvx);
+            if (st.dvx == 0 && lo <= hi) {
+                // Unturned: the whole row reads one source row.
+                const BYTE* line = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch;
+                for (int64_t X = lo; X <= hi; ++X) {
+                    std::memcpy(out + X * bpp, line + static_cast<ptrdiff_t>(U >> 16) * bpp, bpp);
+                    U += st.dux;
+                }
+                lo = hi + 1;
+            }
+            for (int64_t X = lo; X <= hi; ++X) {
+                const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
+                                 static_cast<ptrdiff_t>(U >> 16) * bpp;
+                std::memcpy(out + X * bpp, in, bpp);
+                U += st.dux;
+                V += st.dvx;
+            }
+        } else {
+            int32_t U = rowU, V = rowV;
+            for (int X = 0; X < dst.width; ++X) {
+                if (U >= 0 && U < limU && V >= 0 && V < limV) {
+                    const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
+                                     static_cast<ptrdiff_t>(U >> 16) * bpp;
+                    std::memcpy(out + X * bpp, in, bpp);
+                }
+                U = Add(U, st.dux);
+                V = Add(V, st.dvx);
+            }
+        }
+        rowU = Add(rowU, st.duy);
+        rowV = Add(rowV, st.dvy);
+    }
+}
+
+}  // namespace
+
 void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
                      int sine, int cosine, float zoom) {
     const int bpp = EffectBytesPerPixel(dst.format);
     if (bpp == 0 || !dst.bits || !src.bits) return;
     const RotateSteps st = MakeSteps(x + cx, y + cy, cx, cy, sine, cosine, zoom);
-    const int64_t limU = static_cast<int64_t>(src.width) * 65536;
-    const int64_t limV = static_cast<int64_t>(src.height) * 65536;
-    int32_t rowU = st.u0, rowV = st.v0;
-    for (int Y = 0; Y < dst.height; ++Y) {
-        BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
-        int32_t U = rowU, V = rowV;
-        for (int X = 0; X < dst.width; ++X) {
-            if (U >= 0 && U < limU && V >= 0 && V < limV) {
-                const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
-                                 static_cast<ptrdiff_t>(U >> 16) * bpp;
-                std::memcpy(out + X * bpp, in, bpp);
-            }
-            U = Add(U, st.dux);
-            V = Add(V, st.dvx);
-        }
-        rowU = Add(rowU, st.duy);
-        rowV = Add(rowV, st.dvy);
+    switch (bpp) {
+        case 1: RotateRows<1>(dst, src, st); break;
+        case 2: RotateRows<2>(dst, src, st); break;
+        case 3: RotateRows<3>(dst, src, st); break;
+        default: RotateRows<4>(dst, src, st); break;
     }
 }
 

@@ -264,7 +264,7 @@ TEST_F(GameAppTest, ALongWorkingDirectoryWorks) {
 TEST_F(GameAppTest, MissingOptionalTablesWarnEachInTurnAndTheGameRuns) {
     std::map<std::string, std::string> tables = GameTables();
     const char* optional[] = {"help_data.csv", "def_hist.csv",  "def_saveload.csv", "def_etc.csv",  "def_config.csv",
-                              "def_omake.csv", "def_title.csv", "batch_anim.csv",   "nama_data.csv"};
+                              "def_omake.csv", "def_title.csv", "nama_data.csv"};
     for (const char* name : optional) tables.erase(name);
     WriteGame(tables);
     CGameApp app;
@@ -298,6 +298,8 @@ TEST_F(GameAppTest, ARequiredTableThatFailsEndsTheGameWithItsMessageAndWritesNot
         {"no scene catalogue", "omake_mem.csv", nullptr, "omake_mem.csvのサイズ取得が出来ませんでした。"},
         {"a catalogue count no table holds", "omake_bgm.csv", "count=4000000000\r\n",
          "omake_bgm.csvの領域確保が出来ませんでした。"},
+        // The comma rows only warn; the animation definitions end the start-up.
+        {"no batch animations", "batch_anim.csv", nullptr, "batch_anim.csvのサイズ取得が出来ませんでした。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,7 +65,8 @@ TEST(ChoiceScenario, EachChoiceLeadsToItsOwnPage) {
 // the map's own page asks the question before the regions can be picked.
 std::string ToMap() {
     std::string s = ToFirstChoice() + "move 80 436\nwait 5\ndown 80 436\nwait 3\nup 80 436\nwait 150\n";
-    for (int i = 0; i < 14; ++i) s += kPress + "wait 150\n";
+    // The sixth page waits behind the zoom and the earthquake (4.6 s) before it is revealed.
+    for (int i = 0; i < 14; ++i) s += kPress + (i == 5 ? "wait 300\n" : "wait 150\n");
     return s + "capture map.png\n";
 }
 

@@ -91,7 +91,7 @@ double DropDensity(const std::vector<CapturedFrame>& frames, int y0, int y1) {
 
 // After the first choice's first line: two pages, the seven of the post
 // office and the night's date card lead to the snow; one page more, the rain.
-const std::string kNight = ToFirstChoicePick(436) + Pages(10, 150) + "wait 150\n" + Captures("snow", 2, 3) +
+const std::string kNight = ToFirstChoicePick(436) + Pages(10, 300) + "wait 150\n" + Captures("snow", 2, 3) +
                            kPress + "wait 150\n" + Captures("rain", 8, 3) +
                            "key PRIOR\nwait 30\n" + Captures("backlog", 2, 6) + "rclick 400 300\nwait 30\n" +
                            Captures("again", 2, 3) +
