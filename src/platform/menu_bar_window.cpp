@@ -25,6 +25,12 @@ struct Host {
     std::vector<uint32_t> captured;
     int capturedWidth = 0;
     int capturedHeight = 0;
+    // The overlay's texture, made again only when the overlay is redrawn,
+    // changes size, or the presenter's renderer is a new one.
+    SDL_Texture* texture = nullptr;
+    uint32_t textureGeneration = 0;
+    int textureWidth = 0, textureRows = 0;
+    bool textureStale = true;
 };
 
 Host& H() {
@@ -51,6 +57,14 @@ void Redraw(Host& h) {
     const RECT drop = h.bar.DropDownBounds();
     opaque(drop.left, drop.top, drop.right, drop.bottom);
     h.stale = false;
+    h.textureStale = true;
+}
+
+// Forgets the texture; it is destroyed only while its renderer still lives.
+void DropTexture(Host& h) {
+    if (h.texture && h.textureGeneration == ScreenRendererGeneration()) SDL_DestroyTexture(h.texture);
+    h.texture = nullptr;
+    h.textureStale = true;
 }
 
 void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
@@ -66,19 +80,28 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
         if (h.host.readModel) h.bar.SetModel(h.host.readModel());
         Redraw(h);
     }
-    // Only the bar and the open drop-downs are drawn. The texture lives for
-    // this frame only: the presenter may make a new renderer at any time.
+    // Only the bar and the open drop-downs are drawn.
     const RECT drop = h.bar.DropDownBounds();
     const int rows = std::min(h.rows, drop.bottom > 0 ? std::max<int>(drop.bottom, barHeight) : barHeight);
     if (rows <= 0) return;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, h.width, rows);
-    if (!texture) return;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(texture, nullptr, h.pixels.data(), h.width * 4);
+    if (h.texture && (h.textureGeneration != ScreenRendererGeneration() || h.textureWidth != h.width ||
+                      h.textureRows != rows))
+        DropTexture(h);
+    if (!h.texture) {
+        h.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, h.width, rows);
+        if (!h.texture) return;
+        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_BLEND);
+        h.textureGeneration = ScreenRendererGeneration();
+        h.textureWidth = h.width;
+        h.textureRows = rows;
+        h.textureStale = true;
+    }
+    if (h.textureStale) {
+        SDL_UpdateTexture(h.texture, nullptr, h.pixels.data(), h.width * 4);
+        h.textureStale = false;
+    }
     SDL_Rect dst{x, y, h.width, rows};
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_DestroyTexture(texture);
+    SDL_RenderCopy(renderer, h.texture, nullptr, &dst);
     if (h.captureWanted) {
         h.captureWanted = false;
         int ow = 0, oh = 0;
@@ -130,6 +153,7 @@ void QmMenuBarUninstall() {
     h.host = QmMenuBarHost{};
     h.bar.SetModel({});
     h.pixels.clear();
+    DropTexture(h);
     ScreenSetMenuBarPainter(nullptr);
     ScreenSetMenuBarHeight(0);
 }

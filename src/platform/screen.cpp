@@ -13,6 +13,11 @@ namespace {
 
 struct Presenter {
     std::vector<uint32_t> picture = std::vector<uint32_t>(size_t{SCREEN_WIDTH} * SCREEN_HEIGHT, 0);
+    // The picture as the window last showed it: a present compares against
+    // it so that an unchanged frame costs no upload and no present.
+    std::vector<uint32_t> shown = std::vector<uint32_t>(size_t{SCREEN_WIDTH} * SCREEN_HEIGHT, 0);
+    bool shownValid = false;  // false until a present reached a renderer
+    uint32_t generation = 0;
     ScreenStats stats;
     bool fullScreen = false;
     bool barShown = false;
@@ -44,6 +49,24 @@ void DestroyRenderer(Presenter& p) {
     p.texture = nullptr;
     p.renderer = nullptr;
     p.logicalHeight = 0;
+    p.shownValid = false;
+}
+
+// The rows of c whose pixels differ from what was shown, copied into the
+// shown picture; empty when none does.
+RECT TakeChangedRows(Presenter& p, const RECT& c) {
+    if (c.right <= c.left) return c;
+    const size_t bytes = static_cast<size_t>(c.right - c.left) * 4;
+    LONG first = -1, last = -1;
+    for (LONG y = c.top; y < c.bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * SCREEN_WIDTH + c.left;
+        if (std::memcmp(&p.picture[at], &p.shown[at], bytes) == 0) continue;
+        std::memcpy(&p.shown[at], &p.picture[at], bytes);
+        if (first < 0) first = y;
+        last = y;
+    }
+    if (first < 0) return RECT{0, 0, 0, 0};
+    return RECT{c.left, first, c.right, last + 1};
 }
 
 int BarHeight(const Presenter& p) {
@@ -68,6 +91,7 @@ bool EnsureRenderer(Presenter& p) {
     if (!p.renderer) p.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!p.renderer) return false;
     p.rendererWindowId = SDL_GetWindowID(w);
+    ++p.generation;
     p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
                                   SCREEN_HEIGHT);
     if (!p.texture) {
@@ -76,6 +100,8 @@ bool EnsureRenderer(Presenter& p) {
     }
     // A new texture holds nothing yet: give it the whole picture.
     SDL_UpdateTexture(p.texture, nullptr, p.picture.data(), SCREEN_WIDTH * 4);
+    p.shown = p.picture;
+    p.shownValid = true;
     return true;
 }
 
@@ -111,7 +137,15 @@ uint32_t* ScreenPixels() { return P().picture.data(); }
 
 void ScreenPresent(const RECT& changed) {
     Presenter& p = P();
-    RECT c = Clip(changed);
+    const RECT asked = Clip(changed);
+    RECT c = asked;
+    if (p.shownValid && p.renderer) {
+        c = TakeChangedRows(p, asked);
+        if (c.right <= c.left && asked.right > asked.left) {
+            p.stats.unchanged++;
+            return;
+        }
+    }
     p.stats.presents++;
     p.stats.lastUpload = c;
     p.stats.uploadedPixels += static_cast<uint64_t>(c.right - c.left) * (c.bottom - c.top);
@@ -131,6 +165,7 @@ void ScreenSetFullScreen(bool on) {
     if (p.fullScreen == on) return;
     p.fullScreen = on;
     p.barShown = false;
+    p.shownValid = false;
     if (p.window) DDWindowSetFullScreen(p.window, on);
 }
 
@@ -164,12 +199,22 @@ void ScreenGetScreenSize(int* w, int* h) {
     ScreenGetDesktopSize(w, h);
 }
 
-void ScreenSetMenuBarShown(bool shown) { P().barShown = shown; }
+void ScreenSetMenuBarShown(bool shown) {
+    if (P().barShown != shown) P().shownValid = false;
+    P().barShown = shown;
+}
 bool ScreenIsMenuBarShown() { return P().fullScreen && P().barShown; }
 
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter) { P().painter = std::move(painter); }
 
-void ScreenSetMenuBarHeight(int height) { P().barHeight = std::max(0, height); }
+void ScreenSetMenuBarHeight(int height) {
+    P().barHeight = std::max(0, height);
+    P().shownValid = false;
+}
+
+uint32_t ScreenRendererGeneration() { return P().generation; }
+
+void ScreenForgetShown() { P().shownValid = false; }
 
 ScreenCapture ScreenCapturePresented() {
     ScreenCapture c;
@@ -193,6 +238,7 @@ ScreenStats ScreenGetStats() { return P().stats; }
 void ScreenReset() {
     Presenter& p = P();
     std::fill(p.picture.begin(), p.picture.end(), 0u);
+    p.shownValid = false;
     p.stats = ScreenStats{};
     p.hook = nullptr;
     p.frameHook = nullptr;

@@ -30,12 +30,16 @@ struct ScreenStats {
     uint64_t presents = 0;   // frames shown
     RECT lastUpload{};       // picture rectangle of the last upload (empty: none)
     uint64_t uploadedPixels = 0;
+    uint64_t unchanged = 0;  // presents asked for whose pixels were all as shown
 };
 
 // Writes pixels (0x00RRGGBB per pixel) of the picture rectangle; the caller
 // then presents. Used by the primary surface's blit and the window DC.
 uint32_t* ScreenPixels();
 // Uploads the rectangle of the picture that changed and shows the frame.
+// Only the rows that differ from what was last shown are uploaded; when none
+// does, nothing is shown at all. An empty rectangle always shows the frame
+// (the menu bar over it changed).
 void ScreenPresent(const RECT& changed);
 
 // Full screen at the picture's logical size on the desktop.
@@ -62,6 +66,12 @@ void ScreenAttachWindow(HWND window);
 // the bar's rectangle at (x, y) of the renderer's logical frame.
 using ScreenMenuBarPainter = std::function<void(SDL_Renderer* renderer, int x, int y, int w, int h)>;
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter);
+// Changes whenever the presenter makes a new renderer (the old one took its
+// textures with it), so a painter knows when to make its own again.
+uint32_t ScreenRendererGeneration();
+// The window lost what it showed (exposed, resized, switched): the next
+// present shows the whole frame even where no pixel changed.
+void ScreenForgetShown();
 // The height of the bar above the picture in a window (0: no bar).
 void ScreenSetMenuBarHeight(int height);
 

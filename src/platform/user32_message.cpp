@@ -8,6 +8,7 @@
 
 #include "platform/kernel32.h"
 #include "platform/sdl_window.h"
+#include "platform/screen.h"
 #include "platform/user32.h"
 #include "platform/user32_internal.h"
 #include "platform/winmm.h"
@@ -217,7 +218,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             Post(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
             Post(hwnd, WM_ACTIVATEAPP, FALSE, 0);
             break;
-        case SDL_WINDOWEVENT_EXPOSED: hwnd->invalid = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            hwnd->invalid = true;
+            ScreenForgetShown();
+            break;
         case SDL_WINDOWEVENT_MOVED:
             if (!hwnd->fullScreen) {
                 int w = hwnd->rect.right - hwnd->rect.left, h = hwnd->rect.bottom - hwnd->rect.top;

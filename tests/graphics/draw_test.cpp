@@ -88,15 +88,25 @@ TEST(Display, GdiModePresentsWholeFrames) {
         EXPECT_EQ(0u, s->GetPixelFormat());
         EXPECT_EQ(nullptr, CDraw::GetDirectDrawManager()->GetDirectDraw());
         s->FillRect(0, 0, 800, 600, 0, 0, 255);
-        for (int i = 0; i < 2; ++i) {
-            uint64_t before = Presents();
-            draw.Present();
-            EXPECT_EQ(before + 1, Presents());
-            ScreenStats st = ScreenGetStats();
-            EXPECT_EQ(800, st.lastUpload.right);
-            EXPECT_EQ(600, st.lastUpload.bottom);
-        }
+        uint64_t before = Presents();
+        draw.Present();
+        EXPECT_EQ(before + 1, Presents());
+        ScreenStats st = ScreenGetStats();
+        EXPECT_EQ(800, st.lastUpload.right);
+        EXPECT_EQ(600, st.lastUpload.bottom);
         EXPECT_EQ(0x0000FFu, ScreenCapturePresented().At(799, 0));
+        // The whole frame again, every pixel as shown: nothing reaches the window.
+        draw.Present();
+        EXPECT_EQ(before + 1, Presents());
+        EXPECT_EQ(st.unchanged + 1, ScreenGetStats().unchanged);
+        // One changed row: only that row is uploaded.
+        s->FillRect(10, 300, 5, 1, 255, 0, 0);
+        draw.Present();
+        EXPECT_EQ(before + 2, Presents());
+        st = ScreenGetStats();
+        EXPECT_EQ(300, st.lastUpload.top);
+        EXPECT_EQ(301, st.lastUpload.bottom);
+        EXPECT_EQ(0xFF0000u, ScreenCapturePresented().At(12, 300));
     });
 }
 
