@@ -1,7 +1,5 @@
 #include "platform/menu_bar_window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "platform/screen.h"
@@ -20,17 +18,7 @@ struct Host {
     int rows = 0;
     bool stale = true;
     bool lastMine = false;  // the last mouse message was the menu's
-    // A capture of what the window shows, taken by the next paint.
-    bool captureWanted = false;
-    std::vector<uint32_t> captured;
-    int capturedWidth = 0;
-    int capturedHeight = 0;
-    // The overlay's texture, made again only when the overlay is redrawn,
-    // changes size, or the presenter's renderer is a new one.
-    SDL_Texture* texture = nullptr;
-    uint32_t textureGeneration = 0;
-    int textureWidth = 0, textureRows = 0;
-    bool textureStale = true;
+    uint64_t version = 0;   // counts redraws of the overlay
 };
 
 Host& H() {
@@ -57,19 +45,12 @@ void Redraw(Host& h) {
     const RECT drop = h.bar.DropDownBounds();
     opaque(drop.left, drop.top, drop.right, drop.bottom);
     h.stale = false;
-    h.textureStale = true;
+    ++h.version;
 }
 
-// Forgets the texture; it is destroyed only while its renderer still lives.
-void DropTexture(Host& h) {
-    if (h.texture && h.textureGeneration == ScreenRendererGeneration()) SDL_DestroyTexture(h.texture);
-    h.texture = nullptr;
-    h.textureStale = true;
-}
-
-void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
+ScreenOverlay Overlay(int w, int barHeight) {
     Host& h = H();
-    if (!h.installed || !renderer) return;
+    if (!h.installed) return ScreenOverlay{};
     if (w != h.width || barHeight != h.height) {
         h.width = w;
         h.height = barHeight;
@@ -80,41 +61,11 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
         if (h.host.readModel) h.bar.SetModel(h.host.readModel());
         Redraw(h);
     }
-    // Only the bar and the open drop-downs are drawn.
+    // Only the bar and the open drop-downs lie over the picture.
     const RECT drop = h.bar.DropDownBounds();
     const int rows = std::min(h.rows, drop.bottom > 0 ? std::max<int>(drop.bottom, barHeight) : barHeight);
-    if (rows <= 0) return;
-    if (h.texture && (h.textureGeneration != ScreenRendererGeneration() || h.textureWidth != h.width ||
-                      h.textureRows != rows))
-        DropTexture(h);
-    if (!h.texture) {
-        h.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, h.width, rows);
-        if (!h.texture) return;
-        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_BLEND);
-        h.textureGeneration = ScreenRendererGeneration();
-        h.textureWidth = h.width;
-        h.textureRows = rows;
-        h.textureStale = true;
-    }
-    if (h.textureStale) {
-        SDL_UpdateTexture(h.texture, nullptr, h.pixels.data(), h.width * 4);
-        h.textureStale = false;
-    }
-    SDL_Rect dst{x, y, h.width, rows};
-    SDL_RenderCopy(renderer, h.texture, nullptr, &dst);
-    if (h.captureWanted) {
-        h.captureWanted = false;
-        int ow = 0, oh = 0;
-        if (SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
-            h.captured.assign(static_cast<size_t>(ow) * oh, 0);
-            if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, h.captured.data(), ow * 4) == 0) {
-                h.capturedWidth = ow;
-                h.capturedHeight = oh;
-            } else {
-                h.captured.clear();
-            }
-        }
-    }
+    if (rows <= 0) return ScreenOverlay{};
+    return ScreenOverlay{h.pixels.data(), h.width, rows, h.version};
 }
 
 // Shows the menu's new state at once, without waiting for the game's frame.
@@ -141,7 +92,7 @@ void QmMenuBarInstall(QmMenuBarHost host, int height) {
     h.bar.SetModel(h.host.readModel ? h.host.readModel() : std::vector<QmMenuItem>{});
     h.stale = true;
     ScreenSetMenuBarHeight(height);
-    ScreenSetMenuBarPainter(Paint);
+    ScreenSetMenuBarPainter(Overlay);
 }
 
 void QmMenuBarUninstall() {
@@ -153,7 +104,6 @@ void QmMenuBarUninstall() {
     h.host = QmMenuBarHost{};
     h.bar.SetModel({});
     h.pixels.clear();
-    DropTexture(h);
     ScreenSetMenuBarPainter(nullptr);
     ScreenSetMenuBarHeight(0);
 }
@@ -196,18 +146,8 @@ bool QmMenuBarMouse(UINT message, int x, int y) {
 }
 
 bool QmMenuBarCaptureWindow(std::vector<uint32_t>* pixels, int* width, int* height) {
-    Host& h = H();
-    if (!h.installed) return false;
-    h.captured.clear();
-    h.captureWanted = true;
-    ScreenPresent(RECT{0, 0, 0, 0});
-    h.captureWanted = false;
-    if (h.captured.empty()) return false;
-    for (uint32_t& p : h.captured) p &= 0xFFFFFF;
-    *pixels = h.captured;
-    *width = h.capturedWidth;
-    *height = h.capturedHeight;
-    return true;
+    if (!H().installed) return false;
+    return ScreenCaptureWindow(pixels, width, height);
 }
 
 void QmMenuBarCloseMenus() { H().bar.Close(); }
