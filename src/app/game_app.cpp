@@ -381,11 +381,12 @@ UINT CGameApp::Run() {
 void CGameApp::MainLoop() {
     while (PumpMessage()) {
         CTaskManager* tasks = GetTaskManager();
+        const DWORD waits = GetDraw()->GetFrameLimiter().GetWaits();
         tasks->Lock();
         tasks->Run(0);
         tasks->Run(1);
         tasks->Unlock();
-        Sleep(1);
+        IdleUntilNextFrame(waits);
         if (m_bQuitRequest && !IsConfirmDialogRunning()) {
             int answer = GetConfirmAnswer();
             if (answer == 2) {

@@ -15,6 +15,7 @@ void CFrameLimiter::SetRate(UINT fps) {
 }
 
 void CFrameLimiter::Wait() {
+    ++m_dwWaits;
     if (m_uFps == 0) return;
     DWORD now = CTimeSource::GetTime();
     m_uAccumulator = (m_uAccumulator & 0xFFFF) + m_uInterval;
@@ -28,4 +29,11 @@ void CFrameLimiter::Wait() {
     DWORD over = elapsed - step;
     // A long stall restarts the schedule instead of bursting to catch up.
     m_dwBase = over < 250 ? now - over : now;
+}
+
+DWORD CFrameLimiter::MsUntilNextFrame() const {
+    if (m_uFps == 0) return 0;
+    const DWORD step = ((m_uAccumulator & 0xFFFF) + m_uInterval) >> 16;
+    const DWORD elapsed = CTimeSource::GetTime() - m_dwBase;
+    return elapsed < step ? step - elapsed : 0;
 }

@@ -12,10 +12,16 @@ public:
     void Wait();
 
     UINT GetRate() const { return m_uFps; }
+    // How many times Wait ran: the main loop tells from it whether this pass
+    // was paced by the display already.
+    DWORD GetWaits() const { return m_dwWaits; }
+    // Milliseconds until the next frame is due (0: due now).
+    DWORD MsUntilNextFrame() const;
 
 private:
     UINT m_uFps;
     UINT m_uInterval;     // 16.16 ms
     DWORD m_dwBase;       // when the current frame was due
     UINT m_uAccumulator;  // 16.16, carries the fraction
+    DWORD m_dwWaits = 0;
 };

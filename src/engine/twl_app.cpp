@@ -7,6 +7,7 @@
 #include "graphics/blend_tables.h"
 #include "graphics/effect_table.h"
 #include "platform/kernel32.h"
+#include "platform/user32.h"
 
 CTWLApp* g_pApp = nullptr;
 HINSTANCE g_hInstance = nullptr;
@@ -114,6 +115,15 @@ UINT CTWLApp::Run() {
         DispatchMessageA(&msg);
     }
     return 0;
+}
+
+void CTWLApp::IdleUntilNextFrame(DWORD waitsBefore) {
+    CFrameLimiter& limiter = m_Draw.GetFrameLimiter();
+    if (limiter.GetRate() == 0 || limiter.GetWaits() != waitsBefore) return;
+    // Nothing paced this pass (the display is paused): rest a frame.
+    DWORD ms = limiter.MsUntilNextFrame();
+    if (ms == 0) ms = 1000 / limiter.GetRate();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
 }
 
 UINT CTWLApp::PumpMessage() {

@@ -24,6 +24,11 @@ public:
                                 WORD iconId, UINT titleId, UINT classId);
     // Handles at most one message: 0 on WM_QUIT, else 1 (also when none waits).
     static UINT PumpMessage();
+    // The main loop's rest after a pass of the tasks: none in skip mode (a
+    // frame rate of 0) or when the display already waited for its frame in
+    // this pass (its wait count is no longer waitsBefore); else until the
+    // next frame is due or a message arrives.
+    void IdleUntilNextFrame(DWORD waitsBefore);
 
     CTaskManager* GetTaskManager() { return &m_TaskManager; }
     CTWLWindow* GetWindow() { return &m_Window; }

@@ -5,6 +5,7 @@
 #include "graphics/blend_tables.h"
 #include "graphics/clip.h"
 #include "graphics/dib.h"
+#include "graphics/fill_rows.h"
 #include "graphics/mmx.h"
 #include "platform/gdi.h"
 
@@ -53,10 +54,7 @@ int32_t CDIB::InnerAlphaBlt(int32_t dx, int32_t dy, int32_t w, int32_t h, CDIB* 
 int32_t CDIB::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* bgr) {
     ClipRectInfo c{x, y, m_nWidth, m_nHeight, w, h, 0, 0, 0, 0, 0, 0};
     if (!m_pBits || !bgr || !ClipRect(&c)) return 2;
-    for (int32_t row = 0; row < c.clippedHeight; ++row) {
-        uint8_t* d = At(this, c.clippedX, c.clippedY + row);
-        for (int32_t i = 0; i < c.clippedWidth; ++i) std::memcpy(d + i * 3, bgr, 3);
-    }
+    FillRows(At(this, c.clippedX, c.clippedY), m_nPitch, c.clippedWidth, c.clippedHeight, bgr, 3);
     return 0;
 }
 

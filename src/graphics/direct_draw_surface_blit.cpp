@@ -5,6 +5,7 @@
 #include "graphics/blend_rows.h"
 #include "graphics/clip.h"
 #include "graphics/direct_draw_surface.h"
+#include "graphics/fill_rows.h"
 #include "engine/error_log.h"
 #include "graphics/mmx.h"
 #include "platform/codepage.h"
@@ -126,10 +127,8 @@ int32_t CDirectDrawSurface::FillRect(int32_t x, int32_t y, int32_t w, int32_t h,
         std::memcpy(px, &v, 2);
     }
     int32_t pitch = GetPitch();
-    for (int32_t row = 0; row < c.clippedHeight; ++row) {
-        uint8_t* d = p + static_cast<intptr_t>(c.clippedY + row) * pitch + static_cast<intptr_t>(c.clippedX) * bpp;
-        for (int32_t i = 0; i < c.clippedWidth; ++i) std::memcpy(d + i * bpp, px, bpp);
-    }
+    FillRows(p + static_cast<intptr_t>(c.clippedY) * pitch + static_cast<intptr_t>(c.clippedX) * bpp, pitch,
+             c.clippedWidth, c.clippedHeight, px, bpp);
     Unlock();
     return 0;
 }

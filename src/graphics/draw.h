@@ -26,6 +26,7 @@ public:
     int32_t SetFullScreenGDI(uint32_t on);
     void SetSkipFlip(uint32_t on) { m_bSkipFlip = on; }
     void SetFrameRate(uint32_t fps) { m_FrameRate.GetLimiter().SetRate(fps); }
+    CFrameLimiter& GetFrameLimiter() { return m_FrameRate.GetLimiter(); }
     CDirectDrawSurface* GetSecondarySurface() { return &m_Secondary; }
     CDirectDrawSurface* GetPrimarySurface() { return &m_Primary; }
     LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

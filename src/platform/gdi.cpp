@@ -224,14 +224,52 @@ bool TextTargetOf(HDC dc, QmTextTarget* out) {
 
 const bool g_textTargetInstalled = (QmGdiSetDcTargetResolver(TextTargetOf), true);
 
+// One row of n pixels from format S to format D, with the pixel reader and
+// writer inlined for the pair (a picture load converts every pixel of it).
+template <GdiPixelFormat D, GdiPixelFormat S>
+void ConvertRowAs(uint8_t* d, const uint8_t* s, int n) {
+    constexpr int db = D == GdiPixelFormat::Bgr24 ? 3 : D == GdiPixelFormat::Xrgb32 ? 4 : 2;
+    constexpr int sb = S == GdiPixelFormat::Bgr24 ? 3 : S == GdiPixelFormat::Xrgb32 ? 4 : 2;
+    for (int i = 0; i < n; ++i, d += db, s += sb) {
+        if constexpr (D == GdiPixelFormat::Xrgb32 && (S == GdiPixelFormat::Bgr24 || S == GdiPixelFormat::Xrgb32)) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 0;
+        } else if constexpr (D == GdiPixelFormat::Bgr24 && S == GdiPixelFormat::Xrgb32) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        } else {
+            GdiWritePixel(D, d, GdiReadPixel(S, s));
+        }
+    }
+}
+
+template <GdiPixelFormat D>
+void ConvertRowTo(uint8_t* d, GdiPixelFormat sf, const uint8_t* s, int n) {
+    switch (sf) {
+        case GdiPixelFormat::Bgr24: return ConvertRowAs<D, GdiPixelFormat::Bgr24>(d, s, n);
+        case GdiPixelFormat::Xrgb32: return ConvertRowAs<D, GdiPixelFormat::Xrgb32>(d, s, n);
+        case GdiPixelFormat::Rgb565: return ConvertRowAs<D, GdiPixelFormat::Rgb565>(d, s, n);
+        case GdiPixelFormat::Rgb555: return ConvertRowAs<D, GdiPixelFormat::Rgb555>(d, s, n);
+        case GdiPixelFormat::None: return;
+    }
+}
+
 // Copies one row of n pixels between formats.
 void ConvertRow(GdiPixelFormat df, uint8_t* d, GdiPixelFormat sf, const uint8_t* s, int n) {
     if (df == sf) {
         std::memcpy(d, s, static_cast<size_t>(n) * GdiBytesPerPixel(df));
         return;
     }
-    int db = GdiBytesPerPixel(df), sb = GdiBytesPerPixel(sf);
-    for (int i = 0; i < n; ++i) GdiWritePixel(df, d + i * db, GdiReadPixel(sf, s + i * sb));
+    switch (df) {
+        case GdiPixelFormat::Bgr24: return ConvertRowTo<GdiPixelFormat::Bgr24>(d, sf, s, n);
+        case GdiPixelFormat::Xrgb32: return ConvertRowTo<GdiPixelFormat::Xrgb32>(d, sf, s, n);
+        case GdiPixelFormat::Rgb565: return ConvertRowTo<GdiPixelFormat::Rgb565>(d, sf, s, n);
+        case GdiPixelFormat::Rgb555: return ConvertRowTo<GdiPixelFormat::Rgb555>(d, sf, s, n);
+        case GdiPixelFormat::None: return;
+    }
 }
 
 }  // namespace

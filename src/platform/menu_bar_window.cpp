@@ -1,7 +1,5 @@
 #include "platform/menu_bar_window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "platform/screen.h"
@@ -20,11 +18,7 @@ struct Host {
     int rows = 0;
     bool stale = true;
     bool lastMine = false;  // the last mouse message was the menu's
-    // A capture of what the window shows, taken by the next paint.
-    bool captureWanted = false;
-    std::vector<uint32_t> captured;
-    int capturedWidth = 0;
-    int capturedHeight = 0;
+    uint64_t version = 0;   // counts redraws of the overlay
 };
 
 Host& H() {
@@ -51,11 +45,12 @@ void Redraw(Host& h) {
     const RECT drop = h.bar.DropDownBounds();
     opaque(drop.left, drop.top, drop.right, drop.bottom);
     h.stale = false;
+    ++h.version;
 }
 
-void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
+ScreenOverlay Overlay(int w, int barHeight) {
     Host& h = H();
-    if (!h.installed || !renderer) return;
+    if (!h.installed) return ScreenOverlay{};
     if (w != h.width || barHeight != h.height) {
         h.width = w;
         h.height = barHeight;
@@ -66,32 +61,11 @@ void Paint(SDL_Renderer* renderer, int x, int y, int w, int barHeight) {
         if (h.host.readModel) h.bar.SetModel(h.host.readModel());
         Redraw(h);
     }
-    // Only the bar and the open drop-downs are drawn. The texture lives for
-    // this frame only: the presenter may make a new renderer at any time.
+    // Only the bar and the open drop-downs lie over the picture.
     const RECT drop = h.bar.DropDownBounds();
     const int rows = std::min(h.rows, drop.bottom > 0 ? std::max<int>(drop.bottom, barHeight) : barHeight);
-    if (rows <= 0) return;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, h.width, rows);
-    if (!texture) return;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(texture, nullptr, h.pixels.data(), h.width * 4);
-    SDL_Rect dst{x, y, h.width, rows};
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_DestroyTexture(texture);
-    if (h.captureWanted) {
-        h.captureWanted = false;
-        int ow = 0, oh = 0;
-        if (SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
-            h.captured.assign(static_cast<size_t>(ow) * oh, 0);
-            if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, h.captured.data(), ow * 4) == 0) {
-                h.capturedWidth = ow;
-                h.capturedHeight = oh;
-            } else {
-                h.captured.clear();
-            }
-        }
-    }
+    if (rows <= 0) return ScreenOverlay{};
+    return ScreenOverlay{h.pixels.data(), h.width, rows, h.version};
 }
 
 // Shows the menu's new state at once, without waiting for the game's frame.
@@ -118,7 +92,7 @@ void QmMenuBarInstall(QmMenuBarHost host, int height) {
     h.bar.SetModel(h.host.readModel ? h.host.readModel() : std::vector<QmMenuItem>{});
     h.stale = true;
     ScreenSetMenuBarHeight(height);
-    ScreenSetMenuBarPainter(Paint);
+    ScreenSetMenuBarPainter(Overlay);
 }
 
 void QmMenuBarUninstall() {
@@ -172,18 +146,8 @@ bool QmMenuBarMouse(UINT message, int x, int y) {
 }
 
 bool QmMenuBarCaptureWindow(std::vector<uint32_t>* pixels, int* width, int* height) {
-    Host& h = H();
-    if (!h.installed) return false;
-    h.captured.clear();
-    h.captureWanted = true;
-    ScreenPresent(RECT{0, 0, 0, 0});
-    h.captureWanted = false;
-    if (h.captured.empty()) return false;
-    for (uint32_t& p : h.captured) p &= 0xFFFFFF;
-    *pixels = h.captured;
-    *width = h.capturedWidth;
-    *height = h.capturedHeight;
-    return true;
+    if (!H().installed) return false;
+    return ScreenCaptureWindow(pixels, width, height);
 }
 
 void QmMenuBarCloseMenus() { H().bar.Close(); }

@@ -1,8 +1,9 @@
 // The presenter: what the player sees. It keeps the presented 800x600
-// picture (XRGB8888), uploads changed rectangles of it into a streaming
-// texture of the window's renderer and shows it below the layer's menu bar,
-// or on the whole desktop in full screen (letterboxed at the picture's
-// logical size, the bar drawn over the top rows while it is shown).
+// picture (XRGB8888) and shows it below the layer's menu bar. In a window
+// the changed rows go straight into the window's own surface and only their
+// rectangles are updated on the screen; in full screen (letterboxed at the
+// picture's logical size on the whole desktop, the bar drawn over the top
+// rows while it is shown) a renderer scales a streaming texture of it.
 //
 // Without a window (a test that never made one) the presenter still keeps
 // the picture, so captures work the same way.
@@ -13,8 +14,6 @@
 #include <vector>
 
 #include "platform/win_types.h"
-
-struct SDL_Renderer;
 
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
@@ -30,12 +29,16 @@ struct ScreenStats {
     uint64_t presents = 0;   // frames shown
     RECT lastUpload{};       // picture rectangle of the last upload (empty: none)
     uint64_t uploadedPixels = 0;
+    uint64_t unchanged = 0;  // presents asked for whose pixels were all as shown
 };
 
 // Writes pixels (0x00RRGGBB per pixel) of the picture rectangle; the caller
 // then presents. Used by the primary surface's blit and the window DC.
 uint32_t* ScreenPixels();
 // Uploads the rectangle of the picture that changed and shows the frame.
+// Only the rows that differ from what was last shown are uploaded; when none
+// does, nothing is shown at all. An empty rectangle always shows the frame
+// (the menu bar over it changed).
 void ScreenPresent(const RECT& changed);
 
 // Full screen at the picture's logical size on the desktop.
@@ -57,11 +60,24 @@ bool ScreenIsMenuBarShown();
 // goes). Until one is attached the presenter only keeps the picture.
 void ScreenAttachWindow(HWND window);
 
-// The menu-bar code draws the bar (and any open drop-downs below it, over
-// the picture) through this hook with the renderer, after the picture, into
-// the bar's rectangle at (x, y) of the renderer's logical frame.
-using ScreenMenuBarPainter = std::function<void(SDL_Renderer* renderer, int x, int y, int w, int h)>;
+// The menu-bar code gives the presenter its overlay at every present, for a
+// bar `w` wide and `h` high: the bar and any open drop-downs below it over
+// the picture, 0xAARRGGBB rows `width` wide from the bar's top (alpha 0
+// where the picture shows through). `version` changes whenever its pixels do.
+struct ScreenOverlay {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int rows = 0;
+    uint64_t version = 0;
+};
+using ScreenMenuBarPainter = std::function<ScreenOverlay(int w, int h)>;
 void ScreenSetMenuBarPainter(ScreenMenuBarPainter painter);
+// What the window shows once more presented: the bar, its drop-downs and
+// the picture, 0x00RRGGBB rows. false without a window to show in.
+bool ScreenCaptureWindow(std::vector<uint32_t>* pixels, int* width, int* height);
+// The window lost what it showed (exposed, resized, switched): the next
+// present shows the whole frame even where no pixel changed.
+void ScreenForgetShown();
 // The height of the bar above the picture in a window (0: no bar).
 void ScreenSetMenuBarHeight(int height);
 

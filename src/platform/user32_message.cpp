@@ -1,13 +1,17 @@
 // The message queue, the pump, and SDL events translated into messages.
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/kernel32.h"
 #include "platform/sdl_window.h"
+#include "platform/screen.h"
 #include "platform/user32.h"
 #include "platform/user32_internal.h"
 #include "platform/winmm.h"
@@ -217,7 +221,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             Post(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
             Post(hwnd, WM_ACTIVATEAPP, FALSE, 0);
             break;
-        case SDL_WINDOWEVENT_EXPOSED: hwnd->invalid = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            hwnd->invalid = true;
+            ScreenForgetShown();
+            break;
         case SDL_WINDOWEVENT_MOVED:
             if (!hwnd->fullScreen) {
                 int w = hwnd->rect.right - hwnd->rect.left, h = hwnd->rect.bottom - hwnd->rect.top;
@@ -308,6 +315,34 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
         else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD) {
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    MSG m;
+    if (TakeMessage(&m, nullptr, 0, 0, false)) return WAIT_OBJECT_0;
+    if (QmIsVirtualTime()) {
+        Sleep(ms);
+        return TakeMessage(&m, nullptr, 0, 0, false) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
+    const DWORD start = timeGetTime();
+    for (;;) {
+        const DWORD waited = timeGetTime() - start;
+        if (waited >= ms) return WAIT_TIMEOUT;
+        // In slices, so that a message posted from another thread (which
+        // wakes no SDL wait) is seen within a few milliseconds.
+        const DWORD slice = std::min<DWORD>(ms - waited, 8);
+        // A driver without windows of its own sends no events to wait for;
+        // SDL would poll it every millisecond, so sleep instead.
+        const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+        const bool windowless = !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+        if (SDL_WasInit(SDL_INIT_EVENTS) && !windowless) SDL_WaitEventTimeout(nullptr, static_cast<int>(slice));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        if (TakeMessage(&m, nullptr, 0, 0, false)) return WAIT_OBJECT_0;
+    }
 }
 
 // Characters are not generated: nothing in the program reads WM_CHAR.

@@ -5,6 +5,8 @@
 // next frame. Phase 0 draws (Draw), phase 1 updates and reads (Update).
 #pragma once
 
+#include <string>
+
 #include "engine/msg_receiver.h"
 #include "engine/pause_link.h"
 #include "engine/task.h"
@@ -238,6 +240,12 @@ private:
     CDirectDrawSurface m_NameParts;
     CDirectDrawSurface m_PanelHighlight;
     CDirectDrawSurface m_Panels[4];
+    // The scene filter's picture, read once per change of filter rather
+    // than at every composition; a name that failed to load is kept too.
+    CDirectDrawSurface m_FilterPicture;
+    std::string m_strFilterName;
+    CArchive* m_pFilterArchive = nullptr;
+    bool m_bFilterLoaded = false;
     CImageTable m_ImageTable;
     CTextLayer m_TextLayer;
     int32_t m_nSceneState = kSceneEffect;

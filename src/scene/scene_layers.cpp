@@ -101,14 +101,19 @@ void CGameMain::ComposeLayers(CDirectDrawSurface* d, SceneLayerTable* t) {
         }
     }
     if (t->filterOn == 1) {
-        CDirectDrawSurface filter;
         char name[sizeof t->filterName + 1] = {};
         std::memcpy(name, t->filterName, sizeof t->filterName);
-        if (filter.Load(name, PictureArchive()) == 0) {
-            d->ScreenBlt(0, 0, w, h, &filter, 0, 0);
+        CArchive* archive = PictureArchive();
+        if (m_strFilterName != name || m_pFilterArchive != archive) {
+            m_FilterPicture.Free();
+            m_bFilterLoaded = m_FilterPicture.Load(name, archive) == 0;
+            m_strFilterName = name;
+            m_pFilterArchive = archive;
+        }
+        if (m_bFilterLoaded) {
+            d->ScreenBlt(0, 0, w, h, &m_FilterPicture, 0, 0);
             d->AddDirtyRect(0, 0, w, h);
         }
-        filter.Free();
     }
     if (t->negativeOn == 1) {
         d->Negate();

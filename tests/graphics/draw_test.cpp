@@ -88,15 +88,25 @@ TEST(Display, GdiModePresentsWholeFrames) {
         EXPECT_EQ(0u, s->GetPixelFormat());
         EXPECT_EQ(nullptr, CDraw::GetDirectDrawManager()->GetDirectDraw());
         s->FillRect(0, 0, 800, 600, 0, 0, 255);
-        for (int i = 0; i < 2; ++i) {
-            uint64_t before = Presents();
-            draw.Present();
-            EXPECT_EQ(before + 1, Presents());
-            ScreenStats st = ScreenGetStats();
-            EXPECT_EQ(800, st.lastUpload.right);
-            EXPECT_EQ(600, st.lastUpload.bottom);
-        }
+        uint64_t before = Presents();
+        draw.Present();
+        EXPECT_EQ(before + 1, Presents());
+        ScreenStats st = ScreenGetStats();
+        EXPECT_EQ(800, st.lastUpload.right);
+        EXPECT_EQ(600, st.lastUpload.bottom);
         EXPECT_EQ(0x0000FFu, ScreenCapturePresented().At(799, 0));
+        // The whole frame again, every pixel as shown: nothing reaches the window.
+        draw.Present();
+        EXPECT_EQ(before + 1, Presents());
+        EXPECT_EQ(st.unchanged + 1, ScreenGetStats().unchanged);
+        // One changed row: only that row is uploaded.
+        s->FillRect(10, 300, 5, 1, 255, 0, 0);
+        draw.Present();
+        EXPECT_EQ(before + 2, Presents());
+        st = ScreenGetStats();
+        EXPECT_EQ(300, st.lastUpload.top);
+        EXPECT_EQ(301, st.lastUpload.bottom);
+        EXPECT_EQ(0xFF0000u, ScreenCapturePresented().At(12, 300));
     });
 }
 
@@ -195,7 +205,8 @@ TEST(Display, FullScreenMenuBarComesAndGoesWithThePointer) {
         EXPECT_EQ(GetSystemMetrics(SM_CYMENU), st.lastUpload.top) << "the picture below the bar";
         EXPECT_EQ(600, st.lastUpload.bottom);
         draw.Present();
-        EXPECT_EQ(st.presents + 1, Presents()) << "copied every frame while the bar shows";
+        EXPECT_EQ(st.presents, Presents()) << "copied every frame while the bar shows, shown only when it changed";
+        EXPECT_EQ(st.unchanged + 1, ScreenGetStats().unchanged);
         draw.WndProc(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(400, 300));
         EXPECT_FALSE(ScreenIsMenuBarShown());
         RECT r;
@@ -218,9 +229,10 @@ TEST(Display, MenuBarIsPaintedAboveThePictureOrOverItInFullScreen) {
             int x, y, w, h;
         };
         std::vector<Call> calls;
-        ScreenSetMenuBarPainter([&](SDL_Renderer* r, int x, int y, int w, int h) {
-            EXPECT_NE(nullptr, r);
-            calls.push_back({x, y, w, h});
+        std::vector<uint32_t> bar(800 * 40, 0xFFF0F0F0u);
+        ScreenSetMenuBarPainter([&](int w, int h) {
+            calls.push_back({0, 0, w, h});
+            return ScreenOverlay{bar.data(), 800, h, 1};
         });
         CDirectDrawSurface* s = draw.GetSecondarySurface();
         s->FillRect(0, 0, 8, 8, 1, 1, 1);

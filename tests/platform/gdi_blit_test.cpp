@@ -70,6 +70,28 @@ TEST(GdiDib, SelectedBitmapCannotBeDeleted) {
     DeleteDC(other);
 }
 
+// A picture's rows between 24 and 32 bits keep every colour byte; the
+// fourth byte of a 32-bit pixel is 0.
+TEST(GdiBlit, RowsBetween24And32BitsKeepEveryColour) {
+    constexpr int W = 37, H = 5;  // an odd width: 24-bit rows are padded
+    Dib src(W, H), wide(W, H, 32), back(W, H);
+    uint32_t seed = 12345;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W * 3; ++x) src.bits_[y * 112 + x] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    std::memset(wide.bits_, 0xEE, size_t(W) * 4 * H);
+    ASSERT_TRUE(BitBlt(wide.dc, 0, 0, W, H, src.dc, 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(back.dc, 0, 0, W, H, wide.dc, 0, 0, SRCCOPY));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint8_t* s = src.bits_ + y * 112 + x * 3;
+            const uint8_t* w = wide.bits_ + (y * W + x) * 4;
+            const uint8_t* b = back.bits_ + y * 112 + x * 3;
+            ASSERT_EQ(0, std::memcmp(s, w, 3)) << x << "," << y;
+            ASSERT_EQ(0, w[3]) << x << "," << y;
+            ASSERT_EQ(0, std::memcmp(s, b, 3)) << x << "," << y;
+        }
+}
+
 TEST(GdiBlit, ConvertsBetweenFormatsAndClips) {
     Dib src(2, 2), dst32(4, 4, 32);
     // (r, g, b) = (0xFF, 0x84, 0x0F)

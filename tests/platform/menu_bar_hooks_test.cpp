@@ -164,6 +164,45 @@ TEST_F(MenuBarHooks, TheWindowShowsTheBarAndItsDropDown) {
     ScreenAttachWindow(nullptr);
 }
 
+// Frames presented a small changed part at a time (and some not at all,
+// their pixels being as shown) leave the window showing exactly the whole
+// picture, under its bar, also across a new renderer.
+TEST_F(MenuBarHooks, PartialPresentsShowTheWholePicture) {
+    ScreenAttachWindow(hwnd);
+    uint32_t* picture = ScreenPixels();
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) picture[i] = 0x102030;
+    ScreenPresent(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    uint32_t seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 8; };
+    const uint64_t uploadedBefore = ScreenGetStats().uploadedPixels;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 20) {
+            ScreenAttachWindow(nullptr);  // the next present makes a new renderer
+            ScreenAttachWindow(hwnd);
+        }
+        const LONG x = next() % 760, y = next() % 560, w = 1 + next() % 40, h = 1 + next() % 40;
+        if (frame % 3 != 0)  // every third frame asks for a present of unchanged pixels
+            for (LONG yy = y; yy < y + h; ++yy)
+                for (LONG xx = x; xx < x + w; ++xx) picture[yy * SCREEN_WIDTH + xx] = next() & 0xFFFFFF;
+        ScreenPresent(RECT{x, y, x + w, y + h});
+    }
+    EXPECT_LT(ScreenGetStats().uploadedPixels - uploadedBefore, uint64_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 2)
+        << "small changes upload small rectangles";
+    EXPECT_GE(ScreenGetStats().unchanged, 10u);
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(QmMenuBarCaptureWindow(&shown, &w, &h));
+    const int bar = QmMenuBarGet()->Height();
+    ASSERT_EQ(h, SCREEN_HEIGHT + bar);
+    EXPECT_EQ(shown[static_cast<size_t>(5) * w + 799], 0xF0F0F0u) << "the bar";
+    int wrong = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            wrong += shown[static_cast<size_t>(y + bar) * w + x] != (picture[y * SCREEN_WIDTH + x] & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    ScreenAttachWindow(nullptr);
+}
+
 TEST_F(MenuBarHooks, NoMenuNoBar) {
     SetMenu(hwnd, nullptr);
     EXPECT_FALSE(QmMenuBarInstalled());

@@ -2,11 +2,17 @@
 // modes and rates, the negative, and layers without a picture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/archive.h"
+#include "engine/format_keys.h"
+#include "exm_writer.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "scene_fixture.h"
+#include "support/bmp_writer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -147,6 +153,57 @@ TEST_F(LayerCompose, FreeingALayerReleasesItsSlot) {
     EXPECT_EQ(l.colourR, 255);
     EXPECT_EQ(m_Scene.Images().GetEntry(slot)->references, 0);
     EXPECT_EQ(m_Scene.FreeLayer(&l), 0) << "no slot: nothing to free";
+}
+
+// The scene filter is screened over the composition. Its picture is read once
+// per change of name (or of archive), and every change is seen.
+class PictureHost : public CSceneHost {
+public:
+    CArchive* PictureArchive() override { return archive; }
+    CArchive* archive = nullptr;
+};
+
+TEST_F(LayerCompose, TheFilterFollowsEveryChangeOfItsName) {
+    TempDir dir;
+    // Screen blend of white-free greys over the white background stays white;
+    // over a black layer it shows the filter's own colour.
+    ASSERT_TRUE(exm::Write(dir / "data01.exm",
+                           {{"f1.bmp", bmp::Make24(40, 40, bmp::Solid(0xFF402010))},
+                            {"f2.bmp", bmp::Make24(40, 40, bmp::Solid(0xFF103050))}},
+                           true));
+    CArchive first, second;
+    for (CArchive* a : {&first, &second}) {
+        a->SetKey(kArchiveDirectoryKey);
+        ASSERT_EQ(a->Open((dir / "data01.exm").c_str()), 1u);
+    }
+    PictureHost host;
+    host.archive = &first;
+    m_Scene.SetHost(&host);
+    Colour(1, 40, 40, 0, 0, 0, 255, 1);  // black over the whole picture
+    const struct {
+        const char* name;
+        Bgr want;
+    } steps[] = {
+        {"f1.bmp", Bgr{0x10, 0x20, 0x40}}, {"f1.bmp", Bgr{0x10, 0x20, 0x40}}, {"f2.bmp", Bgr{0x50, 0x30, 0x10}},
+        {"none.bmp", Bgr{0, 0, 0}},        {"f1.bmp", Bgr{0x10, 0x20, 0x40}},
+    };
+    // The screen blend's tables may round a step down.
+    auto near = [](Bgr a, Bgr b) { return std::abs(a.b - b.b) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.r - b.r) <= 1; };
+    for (const auto& step : steps) {
+        std::memset(m_Table.filterName, 0, sizeof m_Table.filterName);
+        std::memcpy(m_Table.filterName, step.name, std::strlen(step.name));
+        m_Table.filterOn = 1;
+        Compose();
+        EXPECT_TRUE(near(At(20, 20), step.want)) << step.name;
+    }
+    // Another archive with the same name is read again.
+    host.archive = &second;
+    Compose();
+    EXPECT_TRUE(near(At(20, 20), Bgr{0x10, 0x20, 0x40}));
+    m_Table.filterOn = 0;
+    Compose();
+    EXPECT_EQ(At(20, 20), (Bgr{0, 0, 0})) << "filter off";
+    m_Scene.SetHost(nullptr);
 }
 
 }  // namespace
