@@ -6,6 +6,7 @@
 #include "engine/mouse.h"
 #include "graphics/blend_tables.h"
 #include "graphics/effect_table.h"
+#include "platform/clock.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 
@@ -119,7 +120,13 @@ UINT CTWLApp::Run() {
 
 void CTWLApp::IdleUntilNextFrame(DWORD waitsBefore) {
     CFrameLimiter& limiter = m_Draw.GetFrameLimiter();
-    if (limiter.GetRate() == 0 || limiter.GetWaits() != waitsBefore) return;
+    if (limiter.GetRate() == 0) {
+        // Skip mode runs flat out; a virtual clock still moves on a little
+        // each pass, or nothing timed would ever come due.
+        if (QmIsVirtualTime()) Sleep(1);
+        return;
+    }
+    if (limiter.GetWaits() != waitsBefore) return;
     // Nothing paced this pass (the display is paused): rest a frame.
     DWORD ms = limiter.MsUntilNextFrame();
     if (ms == 0) ms = 1000 / limiter.GetRate();

@@ -25,7 +25,7 @@ public:
     // Handles at most one message: 0 on WM_QUIT, else 1 (also when none waits).
     static UINT PumpMessage();
     // The main loop's rest after a pass of the tasks: none in skip mode (a
-    // frame rate of 0) or when the display already waited for its frame in
+    // frame rate of 0; a virtual clock moves on by 1 ms) or when the display already waited for its frame in
     // this pass (its wait count is no longer waitsBefore); else until the
     // next frame is due or a message arrives.
     void IdleUntilNextFrame(DWORD waitsBefore);
