@@ -23,9 +23,10 @@ std::string Press(int x, int y) {
 std::string StoryToItsEnd() {
     std::string s = "wait 5\nclick 400 300\nwait 45\nclick 660 320\nwait 213\n"
                     "keydown CONTROL\nwait 300\nkeyup CONTROL\n" + Press(80, 436) + "wait 30\n";
-    for (int i = 0; i < 25; ++i) s += "key RETURN\nwait 40\n";
+    // Each page waits out its transitions: a key during one only ends it.
+    for (int i = 0; i < 25; ++i) s += "key RETURN\nwait 100\n";
     s += Press(220, 270) + "wait 30\n";
-    for (int i = 0; i < 40; ++i) s += "key RETURN\nwait 50\n";
+    for (int i = 0; i < 45; ++i) s += "key RETURN\nwait 100\n";
     return s + "end\n";
 }
 
