@@ -272,6 +272,29 @@ TEST_F(DemoGame, EveryFileTheEngineNamesIsBuilt) {
     EXPECT_TRUE(fs::exists(fs::path(QM_GAME_DIR) / "Movie" / "op.mpg"));
 }
 
+TEST_F(DemoGame, NumbersTheScriptsSetFitTheirVariables) {
+    // A value outside a variable's declared range is clamped when it is set,
+    // so a page meant to show it would show the bound instead.
+    std::map<std::string, std::pair<long, long>> range;
+    auto rows = Lines(Slurp(kDemo / "csv" / "Variable.csv"));
+    for (size_t i = 1; i < rows.size(); ++i) {
+        auto f = Split(rows[i], ',');
+        if (f.size() >= 4) range[Trim(f[0])] = {std::stol(f[2]), std::stol(f[3])};
+    }
+    static const std::regex number("-?[0-9]+");
+    int checked = 0;
+    for (const Command& c : AllCommands()) {
+        if (c.name != "MOV" || c.args.size() < 2 || !std::regex_match(c.args[1], number)) continue;
+        auto it = range.find(c.args[0]);
+        if (it == range.end()) continue;
+        const long v = std::stol(c.args[1]);
+        EXPECT_GE(v, it->second.first) << c.script << ": " << c.args[0];
+        EXPECT_LE(v, it->second.second) << c.script << ": " << c.args[0];
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(DemoGame, JumpsAndChoicesLeadToLabelsThatExist) {
     auto labels = AllLabels();
     for (const Command& c : AllCommands()) {
