@@ -130,6 +130,9 @@ void ReadThrough(const std::string& name, int textChoice, const Stop& mapRegion,
         const std::string capture = "p" + std::to_string(i) + ".png";
         CapturedFrame f = r.Frame(capture);
         ASSERT_TRUE(f.Valid()) << capture << " missing: the story stopped early" << r.Report();
+        // Composition starts from black: black at the edge is a picture
+        // that does not reach it.
+        EXPECT_NE(f.At(795, 300), 0u) << capture << ": the scene leaves a black band at the right";
         if (!s.text) {
             // The map is the whole screen: no window over its lower region.
             EXPECT_LT(Ink(f, kBottom), 10) << capture << ": a window's text over the map";
