@@ -619,6 +619,53 @@ TEST_F(DemoGame, EveryCommandLineParsesWithTheGamesParser) {
     }
 }
 
+TEST_F(DemoGame, NoPageLineStartsWithClosingPunctuation) {
+    // Every page laid out as the game lays it out: the line break rule keeps
+    // closing punctuation on its line only up to 24 glyphs, so a longer run
+    // would push a lone 」 or 。 to the start of the next line.
+    static HistoryRing backlog;
+    auto script = std::make_unique<CScript>();
+    ASSERT_EQ(script->GetSaveData().Alloc(), 1);
+    ScriptState* state = script->GetSaveData().GetState();
+    CScript::ResetState(state, &backlog, script->GetSaveData().GetVariables());
+    const RECT rect = {0, 0, 800, 170};
+    const std::set<std::string> closing = {"、", "。", "」", "！", "？", "）", "』", "】"};
+    static const std::regex ruby("<WIN-RUBI ([^,>]*),[^>]*>"), number("<WIN-NUMBER [^>]*>"), command("<[^>]*>");
+    int pages = 0;
+    for (auto& e : fs::directory_iterator(kDemo / "script")) {
+        std::string page;
+        auto lay = [&]() {
+            if (page.empty()) return;
+            MessagePage* p = &state->pages[0];
+            CScript::ClearPage(p);
+            const std::string sjis = QmUtf8ToSjis(page);
+            script->AppendText(p, 0, &state->styles[0], sjis.c_str(), rect);
+            for (int i = 1; i < p->glyphCount; ++i) {
+                const MessageGlyph& g = p->glyphs[i];
+                if (g.y == p->glyphs[i - 1].y || std::string(p->glyphs[i - 1].character) == "\n") continue;
+                EXPECT_EQ(closing.count(QmSjisToUtf8(g.character)), 0u)
+                    << e.path().filename().string() << ": a line starts with " << QmSjisToUtf8(g.character) << " in " << page;
+            }
+            ++pages;
+            page.clear();
+        };
+        for (auto line : Lines(Slurp(e.path()))) {
+            if (line.rfind("//", 0) == 0 || line.rfind("[", 0) == 0 || line.rfind("【", 0) == 0) continue;
+            if (line.find("<WAIT-KEY>") != std::string::npos || line.find("<WIN-CLEAR>") != std::string::npos) {
+                lay();
+                continue;
+            }
+            line = std::regex_replace(line, ruby, "$1");
+            line = std::regex_replace(line, number, "１，２３４");
+            size_t cr;
+            while ((cr = line.find("<CR>")) != std::string::npos) line.replace(cr, 4, "\n");
+            page += std::regex_replace(line, command, "");
+        }
+        lay();
+    }
+    EXPECT_GT(pages, 30);
+}
+
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {
     // sprite index = kind x 3 + variant: cell width, height and frame count
     struct Cell {
