@@ -98,6 +98,15 @@ bool PlateShown(const CapturedFrame& f) {
     return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
 }
 
+// The story up to and with the click that ends stop `last`, then a frame
+// captured every `every` frames, `count` times (f0.png, f1.png, ...).
+std::string StepsThenFrames(const std::vector<Stop>& story, size_t last, int every, int count) {
+    std::string steps = Steps(std::vector<Stop>(story.begin(), story.begin() + long(last) + 1));
+    steps.resize(steps.rfind("wait 30\nend\n"));
+    for (int i = 0; i < count; ++i) steps += "wait " + std::to_string(every) + "\ncapture f" + std::to_string(i) + ".png\n";
+    return steps + "end\n";
+}
+
 int Ink(const CapturedFrame& f, const Region& r) { return f.CountBright(r.x, r.y, r.w, r.h, 245); }
 
 // The game clock at a step of the runner's log: a capture, or the end.
@@ -167,6 +176,35 @@ TEST(WholeStoryScenario, TheDetourAndThroughTheForest) { ReadThrough("story_fore
 
 TEST(WholeStoryScenario, StraightToThePostOfficeAndAlongTheBeach) {
     ReadThrough("story_beach", kStraight, kBeach, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WholeStoryScenario, TheThirdChaptersDateCardFadesBackToTheNightNotToThePostOffice) {
+    const std::vector<Stop> story = Story(kStraight, kHill);
+    size_t map = 0;
+    while (story[map].text) ++map;
+    const size_t lastOfChapter2 = map - 5;
+    ScenarioResult r = PlayScenario("story_date_card", StepsThenFrames(story, lastOfChapter2, 4, 60));
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
+    // At (620, 120) the post office's shelf is warm (far more red than
+    // blue); the night, the white card and any fade between them are not.
+    auto warm = [](uint32_t c) { return int((c >> 16) & 0xFF) > int(c & 0xFF) + 30; };
+    const CapturedFrame room = r.Frame("p" + std::to_string(lastOfChapter2) + ".png");
+    ASSERT_TRUE(room.Valid()) << r.Report();
+    ASSERT_TRUE(warm(room.At(620, 120))) << "the second chapter's last page is not the post office";
+    int card = -1, roomAfterCard = 0;
+    for (int i = 0; i < 60; ++i) {
+        CapturedFrame f = r.Frame("f" + std::to_string(i) + ".png");
+        ASSERT_TRUE(f.Valid()) << i << r.Report();
+        if (card < 0 && f.Near(620, 120, 0xFFFFFF, 8)) card = i;
+        if (card >= 0 && warm(f.At(620, 120))) ++roomAfterCard;
+    }
+    ASSERT_GE(card, 0) << "the white date card was not seen";
+    EXPECT_EQ(roomAfterCard, 0) << "the post office came back after the card";
 }
 
 }  // namespace
