@@ -666,6 +666,18 @@ TEST_F(DemoGame, NoPageLineStartsWithClosingPunctuation) {
     EXPECT_GT(pages, 30);
 }
 
+TEST_F(DemoGame, TheBacklogThumbTravelsInsideItsTrack) {
+    // The track is its top row, 480 one-pixel rows and its bottom row; the
+    // thumb moves down from row 22 by up to 480 pixels (at the newest entry).
+    auto hist = Table("def_hist.csv");
+    const TableRow &top = hist[6], &bottom = hist[8];
+    for (int row : {22, 23, 24}) {
+        const TableRow& thumb = hist[size_t(row)];
+        EXPECT_GE(thumb.y, top.y) << row;
+        EXPECT_LE(thumb.y + 480 + thumb.h, bottom.y + bottom.h) << row << ": below the track at the newest entry";
+    }
+}
+
 TEST_F(DemoGame, LeafSheetsHoldEverySpriteFrame) {
     // sprite index = kind x 3 + variant: cell width, height and frame count
     struct Cell {
