@@ -619,10 +619,11 @@ TEST_F(DemoGame, EveryCommandLineParsesWithTheGamesParser) {
     }
 }
 
-TEST_F(DemoGame, NoPageLineStartsWithClosingPunctuation) {
+TEST_F(DemoGame, PageLinesBreakWhereTheScriptsSay) {
     // Every page laid out as the game lays it out: the line break rule keeps
     // closing punctuation on its line only up to 24 glyphs, so a longer run
-    // would push a lone 」 or 。 to the start of the next line.
+    // would push a lone 」 or 。 to the start of the next line; and a <CR> on a
+    // page that already broke a line by length breaks nothing.
     static HistoryRing backlog;
     auto script = std::make_unique<CScript>();
     ASSERT_EQ(script->GetSaveData().Alloc(), 1);
@@ -642,6 +643,11 @@ TEST_F(DemoGame, NoPageLineStartsWithClosingPunctuation) {
             script->AppendText(p, 0, &state->styles[0], sjis.c_str(), rect);
             for (int i = 1; i < p->glyphCount; ++i) {
                 const MessageGlyph& g = p->glyphs[i];
+                // A line break after a line that already broke by its length
+                // is swallowed: the author's <CR> would be lost.
+                if (std::string(p->glyphs[i - 1].character) == "\n")
+                    EXPECT_NE(g.y, p->glyphs[i - 1].y)
+                        << e.path().filename().string() << ": a <CR> that breaks no line in " << page;
                 if (g.y == p->glyphs[i - 1].y || std::string(p->glyphs[i - 1].character) == "\n") continue;
                 EXPECT_EQ(closing.count(QmSjisToUtf8(g.character)), 0u)
                     << e.path().filename().string() << ": a line starts with " << QmSjisToUtf8(g.character) << " in " << page;
