@@ -80,6 +80,16 @@ void CAppSceneHost::FlushInputMessages() {
     }
 }
 
+void CAppSceneHost::FlushInputMessagesKeepingRelease() {
+    // Whatever is still queued came after the press being handled, so the
+    // first release in the queue ends that very press: put it back behind
+    // the rest once the flush is done.
+    MSG release{};
+    const BOOL held = PeekMessageA(&release, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
+    FlushInputMessages();
+    if (held) PostMessageA(release.hwnd, release.message, release.wParam, release.lParam);
+}
+
 void CAppSceneHost::SetCursorPos(int x, int y) { ::SetCursorPos(x, y); }
 
 void CAppSceneHost::PlaceCursorInWindow(int x, int y) {

@@ -29,6 +29,7 @@ public:
     void SetTitleMenuText(const char* text) override;
     void RequestQuit() override;
     void FlushInputMessages() override;
+    void FlushInputMessagesKeepingRelease() override;
     void SetCursorPos(int x, int y) override;
     void PlaceCursorInWindow(int x, int y) override;
     // The scene's cross-fade and the title (app_scene_host_effects.cpp).

@@ -8,6 +8,19 @@ namespace {
 // already have taken.
 constexpr uint32_t kWriteLeadMs = 10;
 
+// Sums above the knee are bent smoothly toward full scale and never reach
+// it, so voices and music together never clip; below it the mix is exact.
+constexpr int32_t kLimiterKnee = 24576;
+
+inline int16_t Limit(int32_t x) {
+    const int32_t magnitude = x < 0 ? -x : x;
+    if (magnitude <= kLimiterKnee) return static_cast<int16_t>(x);
+    const double room = 32767.0 - kLimiterKnee;
+    const double over = (magnitude - kLimiterKnee) / room;
+    const int32_t bent = kLimiterKnee + static_cast<int32_t>(room * over / (1.0 + over));
+    return static_cast<int16_t>(x < 0 ? -bent : bent);
+}
+
 inline int32_t SampleAt(const uint8_t* p, uint16_t bits) {
     if (bits == 8) return (static_cast<int32_t>(p[0]) - 128) << 8;
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
@@ -193,5 +206,5 @@ void CMixer::Mix(int16_t* out, uint32_t frames) {
     m_acc.assign(static_cast<size_t>(frames) * 2, 0);
     for (CMixerVoice* v : m_voices) v->MixInto(m_acc.data(), frames, m_outRate);
     for (size_t i = 0; i < m_acc.size(); ++i)
-        out[i] = static_cast<int16_t>(std::clamp(m_acc[i], -32768, 32767));
+        out[i] = Limit(m_acc[i]);
 }

@@ -145,6 +145,18 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
     Post(hwnd, msg, vk, lp);
 }
 
+// Whether the last pointer move went to a client area. A pointer that goes on
+// onto the menu bar gets one move more, above the client area, so that what
+// it hovered in the window is left.
+bool g_pointerInClient = false;
+
+void LeaveClientArea(HWND hwnd, const SDL_Event& e) {
+    if (e.type != SDL_MOUSEMOTION || !g_pointerInClient || g_capture) return;
+    g_pointerInClient = false;
+    const int cy = std::min(e.motion.y - QmGetClientTop(hwnd), -1);
+    Post(hwnd, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(static_cast<WORD>(e.motion.x), static_cast<WORD>(cy)));
+}
+
 void TranslateMouse(const SDL_Event& e) {
     Uint32 windowId = e.type == SDL_MOUSEMOTION ? e.motion.windowID
                       : e.type == SDL_MOUSEWHEEL ? e.wheel.windowID
@@ -152,7 +164,10 @@ void TranslateMouse(const SDL_Event& e) {
     HWND hwnd = qm_user32::WindowOfSdlId(windowId);
     if (!hwnd) hwnd = qm_user32::FirstWindow();
     if (!hwnd) return;
-    if (g_menuBarMouse && g_menuBarMouse(hwnd, e)) return;
+    if (g_menuBarMouse && g_menuBarMouse(hwnd, e)) {
+        LeaveClientArea(hwnd, e);
+        return;
+    }
 
     if (e.type == SDL_MOUSEWHEEL) {
         int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -184,6 +199,7 @@ void TranslateMouse(const SDL_Event& e) {
         cx = g_cursor.x - o.x;
         cy = g_cursor.y - o.y;
     } else if (cy < 0) {
+        LeaveClientArea(hwnd, e);
         return;  // over the menu bar, and the bar did not take it
     }
     // Coordinates travel as 16-bit words: a captured pointer left of or above
@@ -192,6 +208,7 @@ void TranslateMouse(const SDL_Event& e) {
     if (e.type == SDL_MOUSEMOTION) {
         if (!g_capture) SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         Post(target, WM_MOUSEMOVE, MouseKeyFlags(), lp);
+        g_pointerInClient = cx >= 0 && cy >= 0;
         return;
     }
     bool down = e.type == SDL_MOUSEBUTTONDOWN;

@@ -64,6 +64,9 @@ public:
     virtual void PlaySe12b() {}
     virtual void PlaySe13a() {}
     virtual void FlushInputMessages() {}
+    // The same, while a button press is handled: the first queued release is
+    // that press's own (a tap shorter than a frame) and stays queued.
+    virtual void FlushInputMessagesKeepingRelease() { FlushInputMessages(); }
     // Moves the pointer to (x, y) in screen coordinates.
     virtual void SetCursorPos(int x, int y) {}
     // Moves the pointer to (x, y) measured from the main window's top-left

@@ -56,7 +56,7 @@ LRESULT CGameMain::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: {
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);
-            m_pHost->FlushInputMessages();
+            m_pHost->FlushInputMessagesKeepingRelease();
             m_nButtonPressed = 1;
             const int32_t id = HitTestButtons(m_nMouseX, m_nMouseY);
             if (id == kButtonKnob) m_nButtonDrag = 1;

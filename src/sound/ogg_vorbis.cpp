@@ -183,7 +183,9 @@ int COggVorbis::ReadLocked(BYTE* dest, DWORD bytes, BOOL loop) {
     m_dwCarry = 0;
     char piece[kCarrySize];
     // A stream that gives nothing from its start cannot fill a looped request.
-    bool gotSinceSeek = done > 0;
+    // Only a rewind says so: a request may begin right at the end, when the
+    // one before ended on the sound's last byte.
+    bool gotSinceSeek = true;
     int errors = 0;
     for (;;) {
         int section = 0;

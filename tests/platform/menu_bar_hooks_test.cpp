@@ -15,9 +15,11 @@
 namespace {
 
 std::vector<UINT>* g_clientMouse = nullptr;
+std::vector<POINT>* g_clientMoves = nullptr;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (g_clientMouse && msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) g_clientMouse->push_back(msg);
+    if (g_clientMoves && msg == WM_MOUSEMOVE) g_clientMoves->push_back(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -25,6 +27,7 @@ class MenuBarHooks : public ::testing::Test {
 protected:
     void SetUp() override {
         g_clientMouse = &clientMouse;
+        g_clientMoves = &clientMoves;
         QmSetResourceTable(&GetGameResources());
         WNDCLASSA wc{};
         wc.lpfnWndProc = &Proc;
@@ -45,6 +48,7 @@ protected:
         DestroyMenu(menu);
         Drain();
         g_clientMouse = nullptr;
+        g_clientMoves = nullptr;
         QmSetResourceTable(nullptr);
     }
     std::vector<UINT> Drain() {
@@ -67,6 +71,7 @@ protected:
     HWND hwnd = nullptr;
     HMENU menu = nullptr;
     std::vector<UINT> clientMouse;
+    std::vector<POINT> clientMoves;
 };
 
 TEST_F(MenuBarHooks, TheGameMenuIsOnTheBar) {
@@ -96,6 +101,26 @@ TEST_F(MenuBarHooks, ChoosingPostsTheCommandAndTheWindowSeesNoClick) {
     QmInjectMouseButton(hwnd, 1, false, 100, 100);
     Drain();
     EXPECT_EQ(clientMouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(MenuBarHooks, APointerLeavingUpOntoTheBarLeavesTheClientArea) {
+    // The window's last move must not be the point inside it the pointer
+    // left from, or whatever was under it stays hovered.
+    // (Moves still queued merge into one, so each is taken before the next.)
+    for (POINT p : {POINT{300, 40}, POINT{300, 2}, POINT{300, -QmMenuBarGet()->Height() / 2},
+                    POINT{320, -QmMenuBarGet()->Height() / 2}}) {
+        QmInjectMouseMove(hwnd, p.x, p.y);
+        Drain();
+    }
+    ASSERT_EQ(clientMoves.size(), 3u) << "one move more when the pointer leaves, none while it stays on the bar";
+    EXPECT_EQ(clientMoves[1].y, 2);
+    EXPECT_LT(clientMoves[2].y, 0);
+    EXPECT_EQ(clientMoves[2].x, 300);
+    // Back in the window the moves go on as before.
+    QmInjectMouseMove(hwnd, 300, 50);
+    Drain();
+    ASSERT_EQ(clientMoves.size(), 4u);
+    EXPECT_EQ(clientMoves[3].y, 50);
 }
 
 TEST_F(MenuBarHooks, GreyingAndTextsChangedAtRunTime) {

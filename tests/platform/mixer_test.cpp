@@ -135,17 +135,34 @@ TEST(Mixer, Resamples22050HzMono8BitToTheStereoOutput) {
     }
 }
 
-TEST(Mixer, SumIsClippedNotWrapped) {
+TEST(Mixer, LoudSumsAreBentBelowFullScaleNeverClippedOrWrapped) {
     CMixer mixer(44100);
     CMixerVoice a(&mixer, {1, 16, 44100}, 32), b(&mixer, {1, 16, 44100}, 32);
-    FillConstant16(a, 30000);
-    FillConstant16(b, 30000);
     a.Play(true);
     b.Play(true);
-    EXPECT_EQ(Pull(mixer, 4)[0], 32767);
-    FillConstant16(a, -30000);
-    FillConstant16(b, -30000);
-    EXPECT_EQ(Pull(mixer, 4)[0], -32768);
+    // Each voice alone and quiet sums are exact; above that the output rises
+    // with the sum, keeps its sign and stays below full scale.
+    struct Case {
+        int16_t each;
+        int low, high;
+    } cases[] = {
+        {10000, 20000, 20000}, {12288, 24576, 24576}, {14000, 24576, 28000},
+        {20000, 28000, 32766}, {30000, 30000, 32766}, {32767, 30000, 32766},
+    };
+    int previous = 0;
+    for (const Case& c : cases) {
+        for (int sign : {1, -1}) {
+            FillConstant16(a, static_cast<int16_t>(sign * c.each));
+            FillConstant16(b, static_cast<int16_t>(sign * c.each));
+            const int got = Pull(mixer, 4)[0];
+            EXPECT_GE(sign * got, c.low) << c.each << " " << sign;
+            EXPECT_LE(sign * got, c.high) << c.each << " " << sign;
+            if (sign == 1) {
+                EXPECT_GT(got, previous) << c.each;
+                previous = got;
+            }
+        }
+    }
 }
 
 TEST(Mixer, VoiceOutlivingItsMixerIsHarmless) {

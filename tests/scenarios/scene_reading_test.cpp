@@ -20,9 +20,7 @@ const std::string kToNewGame =
     "click 660 320\n"
     "wait 63\n";
 // A click in the scene: the button goes up a few frames after it went down,
-// as a hand does. (The scene drops button-ups already queued when a button
-// goes down, and the main loop takes one message a frame, so a "click" whose
-// up follows on the very next frame is lost.)
+// as a hand does (quicker clicks: quick_click_test.cpp).
 const std::string kPress = "down 400 300\nwait 3\nup 400 300\n";
 // To the first page, shown whole.
 const std::string kToFirstPage = kToNewGame + "wait 150\n";

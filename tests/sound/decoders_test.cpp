@@ -123,6 +123,26 @@ TEST(OggVorbis, LoopContinuesSeamlesslyWithTheFirstSamplesInTheSameRequest) {
     EXPECT_EQ(o.Read(many.data(), static_cast<DWORD>(many.size()), TRUE), 1);
 }
 
+TEST(OggVorbis, LoopGoesOnWhenARequestEndedExactlyAtTheEnd) {
+    Bytes ogg = Ogg();
+    COggVorbis ref, o;
+    ASSERT_EQ(ref.Open(ogg.data(), static_cast<DWORD>(ogg.size())), 0);
+    ASSERT_EQ(o.Open(ogg.data(), static_cast<DWORD>(ogg.size())), 0);
+    Bytes once = WholeOgg(ref);
+    const DWORD size = static_cast<DWORD>(once.size());
+    // A refill whose last byte is the sound's last: nothing is carried over,
+    // and the next looped request starts on the end of the stream. (A music
+    // refilled in fixed pieces meets this after a few passes.)
+    for (int pass = 0; pass < 3; ++pass) {
+        Bytes whole(size);
+        ASSERT_EQ(o.Read(whole.data(), size, TRUE), 1) << pass;
+        EXPECT_EQ(whole, once) << pass;
+    }
+    Bytes next(500);
+    EXPECT_EQ(o.Read(next.data(), 500, TRUE), 1);
+    EXPECT_TRUE(std::equal(next.begin(), next.end(), once.begin()));
+}
+
 TEST(OggVorbis, MemoryCallbacks) {
     Bytes ogg = Ogg();
     COggVorbis o;

@@ -272,6 +272,29 @@ TEST_F(DemoGame, EveryFileTheEngineNamesIsBuilt) {
     EXPECT_TRUE(fs::exists(fs::path(QM_GAME_DIR) / "Movie" / "op.mpg"));
 }
 
+TEST_F(DemoGame, NumbersTheScriptsSetFitTheirVariables) {
+    // A value outside a variable's declared range is clamped when it is set,
+    // so a page meant to show it would show the bound instead.
+    std::map<std::string, std::pair<long, long>> range;
+    auto rows = Lines(Slurp(kDemo / "csv" / "Variable.csv"));
+    for (size_t i = 1; i < rows.size(); ++i) {
+        auto f = Split(rows[i], ',');
+        if (f.size() >= 4) range[Trim(f[0])] = {std::stol(f[2]), std::stol(f[3])};
+    }
+    static const std::regex number("-?[0-9]+");
+    int checked = 0;
+    for (const Command& c : AllCommands()) {
+        if (c.name != "MOV" || c.args.size() < 2 || !std::regex_match(c.args[1], number)) continue;
+        auto it = range.find(c.args[0]);
+        if (it == range.end()) continue;
+        const long v = std::stol(c.args[1]);
+        EXPECT_GE(v, it->second.first) << c.script << ": " << c.args[0];
+        EXPECT_LE(v, it->second.second) << c.script << ": " << c.args[0];
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(DemoGame, JumpsAndChoicesLeadToLabelsThatExist) {
     auto labels = AllLabels();
     for (const Command& c : AllCommands()) {
@@ -593,6 +616,71 @@ TEST_F(DemoGame, EveryCommandLineParsesWithTheGamesParser) {
                 EXPECT_NE(code, 0) << name << ":" << source << " " << line;
             }
         }
+    }
+}
+
+TEST_F(DemoGame, PageLinesBreakWhereTheScriptsSay) {
+    // Every page laid out as the game lays it out: the line break rule keeps
+    // closing punctuation on its line only up to 24 glyphs, so a longer run
+    // would push a lone 」 or 。 to the start of the next line; and a <CR> on a
+    // page that already broke a line by length breaks nothing.
+    static HistoryRing backlog;
+    auto script = std::make_unique<CScript>();
+    ASSERT_EQ(script->GetSaveData().Alloc(), 1);
+    ScriptState* state = script->GetSaveData().GetState();
+    CScript::ResetState(state, &backlog, script->GetSaveData().GetVariables());
+    const RECT rect = {0, 0, 800, 170};
+    const std::set<std::string> closing = {"、", "。", "」", "！", "？", "）", "』", "】"};
+    static const std::regex ruby("<WIN-RUBI ([^,>]*),[^>]*>"), number("<WIN-NUMBER [^>]*>"), command("<[^>]*>");
+    int pages = 0;
+    for (auto& e : fs::directory_iterator(kDemo / "script")) {
+        std::string page;
+        auto lay = [&]() {
+            if (page.empty()) return;
+            MessagePage* p = &state->pages[0];
+            CScript::ClearPage(p);
+            const std::string sjis = QmUtf8ToSjis(page);
+            script->AppendText(p, 0, &state->styles[0], sjis.c_str(), rect);
+            for (int i = 1; i < p->glyphCount; ++i) {
+                const MessageGlyph& g = p->glyphs[i];
+                // A line break after a line that already broke by its length
+                // is swallowed: the author's <CR> would be lost.
+                if (std::string(p->glyphs[i - 1].character) == "\n")
+                    EXPECT_NE(g.y, p->glyphs[i - 1].y)
+                        << e.path().filename().string() << ": a <CR> that breaks no line in " << page;
+                if (g.y == p->glyphs[i - 1].y || std::string(p->glyphs[i - 1].character) == "\n") continue;
+                EXPECT_EQ(closing.count(QmSjisToUtf8(g.character)), 0u)
+                    << e.path().filename().string() << ": a line starts with " << QmSjisToUtf8(g.character) << " in " << page;
+            }
+            ++pages;
+            page.clear();
+        };
+        for (auto line : Lines(Slurp(e.path()))) {
+            if (line.rfind("//", 0) == 0 || line.rfind("[", 0) == 0 || line.rfind("【", 0) == 0) continue;
+            if (line.find("<WAIT-KEY>") != std::string::npos || line.find("<WIN-CLEAR>") != std::string::npos) {
+                lay();
+                continue;
+            }
+            line = std::regex_replace(line, ruby, "$1");
+            line = std::regex_replace(line, number, "１，２３４");
+            size_t cr;
+            while ((cr = line.find("<CR>")) != std::string::npos) line.replace(cr, 4, "\n");
+            page += std::regex_replace(line, command, "");
+        }
+        lay();
+    }
+    EXPECT_GT(pages, 30);
+}
+
+TEST_F(DemoGame, TheBacklogThumbTravelsInsideItsTrack) {
+    // The track is its top row, 480 one-pixel rows and its bottom row; the
+    // thumb moves down from row 22 by up to 480 pixels (at the newest entry).
+    auto hist = Table("def_hist.csv");
+    const TableRow &top = hist[6], &bottom = hist[8];
+    for (int row : {22, 23, 24}) {
+        const TableRow& thumb = hist[size_t(row)];
+        EXPECT_GE(thumb.y, top.y) << row;
+        EXPECT_LE(thumb.y + 480 + thumb.h, bottom.y + bottom.h) << row << ": below the track at the newest entry";
     }
 }
 

@@ -128,7 +128,8 @@ bool Screen(BuildContext& ctx, Canvas& c, const Recipe& r) {
         int tabRow = style == "save" ? 6 : style == "load" ? 2 : 72;
         if (tabRow < int(sl.size())) ActiveTab(c, sl[tabRow], "tab-" + style);
         const char* title = style == "save" ? "セーブ" : style == "load" ? "ロード" : "設定";
-        DrawText(c, title, 772, 70, 22, accent, 0.9f, Align::kRight, true);
+        // Between the title button and the close button, clear of the scroll column.
+        DrawText(c, title, 620, 22, 22, accent, 0.9f, Align::kCentre, true);
         if (style == "config") {
             c.RoundRect(40, 90, 720, 480, 16, Hex(0x101828), 0.6f);
             SliderGrooves(ctx, c);

@@ -207,14 +207,19 @@ bool PaintPart(Canvas& c, const std::string& look, const std::string& text, floa
     } else if (look == "slotframe") {
         c.RoundRect(x + 1, y + 1, w - 2, h - 2, 10, kNight, 0.55f);
         c.RoundFrame(x + 1, y + 1, w - 2, h - 2, 10, 2.0f, Mix(kMist, kGold, 0.3f), 0.9f);
+        // The game writes the slot number and the date in black (at the
+        // slot-number and date rows of def_saveload.csv): paper under them.
+        c.RoundRect(x + 194, y + 16, 72, 28, 6, kPaper, 0.95f);
+        c.RoundRect(x + 194, y + 52, 272, 28, 6, kPaper, 0.95f);
     } else if (look == "slotring") {
         // drawn over a thumbnail: the frame only, the middle left clear
         c.RoundFrame(x + 1, y + 1, w - 2, h - 2, 10, 2.0f, Mix(kMist, kGold, 0.3f), 0.9f);
         c.RoundFrame(x + 4, y + 4, w - 8, h - 8, 8, 1.0f, kNight, 0.6f);
     } else if (look == "emptyslot") {
+        // Shown in the save and the load screen alike: an empty page, no action icon.
         c.Rect(x, y, w, h, Mix(kNight, kGrey, 0.35f), 1.0f);
         c.RoundFrame(x + 6, y + 6, w - 12, h - 12, 6, 1.5f, kGrey, 1.0f);
-        PaintIcon(c, "save", cx, cy, std::min(w, h) * 0.35f, kGrey, 1.0f);
+        DrawText(c, "NO DATA", cx, cy - 9, 18, kGrey, 1.0f, Align::kCentre);
     } else if (look == "dialog") {
         c.RoundRect(x + 2, y + 4, w - 4, h - 4, 12, {0, 0, 0}, 0.35f);
         c.RoundRect(x, y, w - 2, h - 4, 12, kPaper, 0.97f);
