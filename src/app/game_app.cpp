@@ -25,6 +25,7 @@
 #include "scene/history.h"
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
+#include "screens/confirm_dialog.h"
 #include "screens/save_load.h"
 #include "screens/title.h"
 #include "script/layout_table.h"
@@ -104,6 +105,7 @@ CGameApp::CGameApp() {
     m_pLayoutTable = new CLayoutTable;          // 39
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
+    m_pConfirmDialog = new CConfirmDialog(AppConfirmHost());  // 49
     m_pSaveLoad = new CSaveLoad(AppSaveLoadHost());
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
@@ -159,6 +161,8 @@ CGameApp::~CGameApp() {
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pTitle;
+    delete m_pConfirmDialog;
+    m_pConfirmDialog = nullptr;
     delete m_pSaveLoad;
     m_pSaveLoad = nullptr;
     // A run that stopped early never reached OnExit: the name is given up
@@ -317,14 +321,28 @@ void CGameApp::MainLoop() {
     }
 }
 
-bool CGameApp::IsConfirmDialogRunning() const { return false; }
+bool CGameApp::IsConfirmDialogRunning() const { return m_pConfirmDialog && m_pConfirmDialog->IsRunning(); }
 
-int CGameApp::GetConfirmAnswer() const { return 2; }
+int CGameApp::GetConfirmAnswer() const { return m_pConfirmDialog ? m_pConfirmDialog->GetAnswer() : 2; }
 
 void CGameApp::RequestQuit() {
-    // With no confirmation dialog the main loop takes the answer as yes
-    // (GetConfirmAnswer).
+    // Answered yes now: the main loop quits at the end of the frame unless a
+    // question is open, whose answer then decides.
     m_bQuitRequest = 1;
+    if (m_pConfirmDialog && !IsConfirmDialogRunning()) m_pConfirmDialog->SetAnswer(2);
+}
+
+void CGameApp::AskQuit() {
+    CDirectDrawSurface* screen = GetScreenSurface();
+    if (m_pConfirmDialog && screen && !IsConfirmDialogRunning() &&
+        m_pConfirmDialog->OpenCentered(screen, 1, SJ("ゲームを終了します、宜しいですか？"))) {
+        // The main loop waits for the box to close and reads its answer.
+        m_bQuitRequest = 1;
+        return;
+    }
+    // No box can be put now (a transition runs, its pictures are missing,
+    // or another question is open): quit as asked.
+    RequestQuit();
 }
 
 UINT CGameApp::QuitNow() {

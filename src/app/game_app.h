@@ -114,6 +114,14 @@ public:
     CDateCard* GetDateCard() const { return m_pDateCard; }
     CTitle* GetTitle() const { return m_pTitle; }
     CSaveLoad* GetSaveLoad() const { return m_pSaveLoad; }
+    CConfirmDialog* GetConfirmDialog() const { return m_pConfirmDialog; }
+    // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
+    // 0 none).
+    bool IsConfirmDialogRunning() const;
+    int GetConfirmAnswer() const;
+    // Quitting as the player asks for it: the question is put when it can
+    // be; otherwise, and when a question is open already, as RequestQuit.
+    void AskQuit();
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
     }
@@ -131,10 +139,6 @@ public:
     CArchive* GetSoundArchive() { return m_pSoundArchive; }
 
 private:
-    // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
-    // 0 none). Until the dialog is built, none runs and a quit is answered yes.
-    bool IsConfirmDialogRunning() const;
-    int GetConfirmAnswer() const;
     void MainLoop();
     // Start-up and exit steps of their own files.
     static void ApplyChannelVolumeOf(int channel, void* app);

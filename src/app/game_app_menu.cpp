@@ -105,7 +105,7 @@ LRESULT CGameApp::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
-                RequestQuit();
+                AskQuit();
                 return 1;  // the system does not destroy the window
             }
             return (wParam & 0xFFF0) == SC_KEYMENU ? 1 : 0;  // F10 and Alt alone stay out of the bar
@@ -119,7 +119,7 @@ LRESULT CGameApp::OnKeyUp(WPARAM key) {
     switch (key) {
         case 'E':
             SceneStopAutoSkip();
-            RequestQuit();
+            AskQuit();
             break;
         case 'T':
             SceneStopAutoSkip();
@@ -154,7 +154,7 @@ LRESULT CGameApp::OnMenuCommand(UINT id) {
             if (!IsMoviePlaying() && IsMenuActionAllowed()) SceneRequestLoad();
             break;
         case IDM_RETURN_TO_TITLE: ReturnToTitleByMenu(); break;
-        case IDM_QUIT: RequestQuit(); break;
+        case IDM_QUIT: AskQuit(); break;
         case IDM_WINDOW:
             if (IsFullScreen()) {
                 SetDisplayFullScreen(0);

@@ -39,6 +39,9 @@ void CGameApp::RequestConfigScreen() {
 void CGameApp::ReturnToTitleByKey() {
     // The settings panel, the music screen, the gallery and the scene replay
     // screen would be asked before the scene; none of them is built yet.
+    // The save/load screen, when it runs, lies over the scene: it is the one
+    // the player sees and asks.
+    if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
     // Then the save/load screen (the extras screen, not built yet, would follow).
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;

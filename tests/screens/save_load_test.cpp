@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "../effects/effect_fixture.h"
+#include "confirm_fixture.h"
 #include "effects/fade_cross.h"
+#include "platform/codepage.h"
 #include "platform/kernel32.h"
 #include "platform/winmm.h"
 #include "screens/save_load_host.h"
@@ -43,6 +45,22 @@ LayoutRect Row(int i) {
     }
 }
 
+// Rows of "def_config.csv": the six sliders 40 pixels apart, their knobs 10
+// pixels wide, and the two button pairs.
+LayoutRect ConfigRow(int i) {
+    if (i >= 6 && i <= 29) {
+        const int slider = (i - 6) / 4;
+        return {100, 100 + 40 * slider, 0, 0, 10, 20};
+    }
+    switch (i) {
+    case 30: case 31: case 32: return {400, 400, 0, 0, 60, 30};  // skip off
+    case 35: case 36: case 37: return {480, 400, 0, 0, 60, 30};  // skip on
+    case 40: case 41: case 42: return {400, 450, 0, 0, 60, 30};  // window
+    case 45: case 46: case 47: return {480, 450, 0, 0, 60, 30};  // full screen
+    default: return {0, 0, 0, 0, 0, 0};
+    }
+}
+
 // Centre of a row, at a visible row's base for the row parts.
 POINT At(int row, int visibleRow = -1) {
     LayoutRect r = Row(row);
@@ -62,7 +80,14 @@ public:
             p->FillRect(0, 0, 800, 600, 0, 0, 90);
         }
         m_Scene.FillRect(0, 0, 800, 600, 30, 120, 60);
+        m_pConfirmHost = std::make_unique<confirm_test::FakeConfirmHost>(tasks, receivers, &m_Screen, dir);
+        m_pBox = std::make_unique<CConfirmDialog>(m_pConfirmHost.get());
     }
+    CConfirmDialog* GetConfirmDialog() override { return m_nNoBox ? nullptr : m_pBox.get(); }
+    LayoutRect GetConfigRow(int i) override { return ConfigRow(i); }
+    SystemSettings* GetSettings() override { return &m_Settings; }
+    void ApplyVolumes() override { ++m_nVolumesApplied; }
+    void SetScreenMode(int full) override { m_vScreenModes.push_back(full); }
     CTaskManager* GetTasks() override { return m_pTasks; }
     CMsgReceiverList* GetReceivers() override { return m_pReceivers; }
     CDirectDrawSurface* GetScreen() override { return &m_Screen; }
@@ -126,6 +151,11 @@ public:
     int m_nReplay = 0, m_nMenus = -1, m_nLastSlot = 0, m_nWriteFails = 0, m_nErrors = 0, m_nReturned = 0;
     std::vector<std::string> m_vSounds, m_vLog, m_vTexts;
     std::vector<int> m_vWritten, m_vLoaded;
+    std::unique_ptr<confirm_test::FakeConfirmHost> m_pConfirmHost;
+    std::unique_ptr<CConfirmDialog> m_pBox;
+    int m_nNoBox = 0, m_nVolumesApplied = 0;
+    SystemSettings m_Settings{};
+    std::vector<int> m_vScreenModes;
 };
 
 // A task in the band the screen pauses, standing in for the game scene.
@@ -142,6 +172,8 @@ protected:
     void TearDown() override {
         m_Tasks.Unlink(m_pScreen.get());
         m_Tasks.Unlink(&m_pHost->m_Fade);
+        m_Tasks.Unlink(m_pHost->m_pBox.get());
+        m_Tasks.Unlink(&m_pHost->m_pConfirmHost->m_Fade);
         m_Tasks.Unlink(&m_Scene);
         m_pScreen.reset();
         m_pHost.reset();
@@ -177,6 +209,30 @@ protected:
         Mouse(WM_LBUTTONDOWN, pt);
         Mouse(WM_LBUTTONUP, pt);
     }
+    // Waits for the question to show, then releases the pointer on its yes
+    // (2) or no (1) button; false when no question came.
+    bool AnswerQuestion(int answer) {
+        CConfirmDialog* box = m_pHost->m_pBox.get();
+        for (int i = 0; i < 40 && (!box->IsRunning() || box->GetState() != CConfirmDialog::kShown ||
+                                   box->GetPauseLink()->IsPaused());
+             ++i)
+            FrameAfter(40);
+        if (!box->IsRunning()) return false;
+        m_strQuestion = box->GetText();
+        const LayoutRect r = confirm_test::EtcRow(answer == 2 ? 2 : 5);
+        // The box's origin is found from its hit test: scan for the button.
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2)
+                if (box->HitTest(x, y) == answer) {
+                    const LPARAM at = MAKELPARAM(x + r.width / 4, y + r.height / 4);
+                    box->WndProc(nullptr, WM_MOUSEMOVE, 0, at);
+                    box->WndProc(nullptr, WM_LBUTTONDOWN, 0, at);
+                    box->WndProc(nullptr, WM_LBUTTONUP, 0, at);
+                    for (int i = 0; i < 40 && box->IsRunning(); ++i) FrameAfter(40);
+                    return true;
+                }
+        return false;
+    }
     bool Exists(int slot) {
         return CSaveLoad::SlotFileOp(CSaveLoad::kSlotOp_Exists, m_pHost->GetSlotPath(slot)) == 1;
     }
@@ -185,6 +241,7 @@ protected:
     }
 
     TempDir m_Dir;
+    std::string m_strQuestion;
     std::unique_ptr<FakeSaveLoadHost> m_pHost;
     std::unique_ptr<CSaveLoad> m_pScreen;
     BandTask m_Scene;
@@ -271,11 +328,18 @@ TEST_F(SaveLoadTest, SavingWritesAnEmptySlotAtOnceAndAsksBeforeOverwriting) {
     EXPECT_TRUE(m_pHost->m_vLog.empty());
     EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get())) << "the list stays after a save";
 
+    // A used slot asks; no keeps the old file byte for byte, yes writes it.
+    const std::string before = m_Dir.ReadFile("save1.sav");
     Click(At(10, 1));
+    ASSERT_TRUE(AnswerQuestion(1));
+    EXPECT_EQ(SJ("上書きしますか？"), m_strQuestion);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(std::vector<int>({0}), m_pHost->m_vWritten);
+    EXPECT_EQ(before, m_Dir.ReadFile("save1.sav"));
+    Click(At(10, 1));
+    ASSERT_TRUE(AnswerQuestion(2));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(std::vector<int>({0, 1}), m_pHost->m_vWritten);
-    ASSERT_EQ(1u, m_pHost->m_vLog.size());
-    EXPECT_NE(std::string::npos, m_pHost->m_vLog[0].find("overwrite"));
 }
 
 TEST_F(SaveLoadTest, AFailedSaveReportsAndKeepsTheList) {
@@ -312,6 +376,12 @@ TEST_F(SaveLoadTest, ProtectTogglesTheFileAndGuardsItFromSavingAndDeleting) {
     EXPECT_EQ(2021u, h.year) << "the rewrite keeps the header";
 
     Click(At(23, 0));
+    ASSERT_TRUE(AnswerQuestion(1));
+    EXPECT_EQ(SJ("削除しますか？"), m_strQuestion);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Exists(0)) << "no keeps the slot";
+    Click(At(23, 0));
+    ASSERT_TRUE(AnswerQuestion(2));
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(Exists(0));
     // An empty slot has no protect, delete or load button.
@@ -342,6 +412,8 @@ TEST_F(SaveLoadTest, LoadingASlotFadesRestoresAndClosesWithResultOne) {
     Mouse(WM_MOUSEMOVE, At(15, 0));
     EXPECT_EQ(0, m_pScreen->GetHoverItem()) << "an empty slot has no load button";
     Click(At(15, 1));
+    ASSERT_TRUE(AnswerQuestion(2));
+    EXPECT_EQ(SJ("ロードしますか？"), m_strQuestion);
     Runs(40);
     EXPECT_EQ(std::vector<int>({4}), m_pHost->m_vLoaded);
     EXPECT_EQ(1, m_pScreen->GetResult());
@@ -356,6 +428,7 @@ TEST_F(SaveLoadTest, ALoadThatFailsReturnsToTheList) {
     m_pHost->m_nReplay = 1;  // during a replay a confirmed load does nothing
     Open(CSaveLoad::kModeLoad);
     Click(At(15, 0));
+    ASSERT_TRUE(AnswerQuestion(2));
     Runs(30);
     EXPECT_TRUE(m_pHost->m_vLoaded.empty());
     EXPECT_EQ(2, m_pScreen->GetState());
