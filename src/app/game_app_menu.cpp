@@ -105,7 +105,9 @@ LRESULT CGameApp::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
-                AskQuit();
+                // The close box (and the desktop closing the window) asks
+                // nothing; the E key and the menu's quit ask.
+                RequestQuit();
                 return 1;  // the system does not destroy the window
             }
             return (wParam & 0xFFF0) == SC_KEYMENU ? 1 : 0;  // F10 and Alt alone stay out of the bar

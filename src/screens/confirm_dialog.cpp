@@ -1,5 +1,6 @@
 #include "screens/confirm_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -61,8 +62,11 @@ int CConfirmDialog::Open(CDirectDrawSurface* screen, int closeWithFade, const ch
     m_PauseLink.SetPause(0);
     m_PauseLink.SetResume(0);
 
-    m_nOriginX = x;
-    m_nOriginY = y;
+    // A box asked for beside a button near the edge is moved in whole, so
+    // that both of its buttons can be reached.
+    const LayoutRect frame = m_pHost->GetEtcRow(kFrameRow);
+    m_nOriginX = std::clamp(x, 0, std::max(0, 800 - frame.width));
+    m_nOriginY = std::clamp(y, 0, std::max(0, 600 - frame.height));
     m_nCloseWithFade = closeWithFade;
     m_nAnswer = kAnswerNone;
     m_nHeld = 0;

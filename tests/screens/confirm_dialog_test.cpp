@@ -206,9 +206,25 @@ TEST_F(ConfirmDialogTest, ARefusedQuestionIsAnsweredNoAndPausesNothing) {
     }
 }
 
-TEST_F(ConfirmDialogTest, OpenCenteredPlacesTheBoxAtTheMiddle) {
-    ASSERT_EQ(1, m_pBox->OpenCentered(m_pScreen.get(), 0, "q"));
-    EXPECT_EQ(2, m_pBox->HitTest(CConfirmDialog::kCentreX + EtcRow(2).x + 1, CConfirmDialog::kCentreY + EtcRow(2).y + 1));
+TEST_F(ConfirmDialogTest, TheBoxOpensWhereAskedAndStaysWholeOnTheScreen) {
+    const struct {
+        int x, y;      // asked for; -1: centred
+        int ox, oy;    // where its top-left corner lands
+    } cases[] = {{-1, -1, CConfirmDialog::kCentreX, CConfirmDialog::kCentreY},
+                 {0, 0, 0, 0},
+                 {750, 100, 800 - 120, 100},
+                 {100, 590, 100, 600 - 80},
+                 {-30, -5, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const int opened = c.x == -1 ? m_pBox->OpenCentered(m_pScreen.get(), 0, "q")
+                                   : m_pBox->Open(m_pScreen.get(), 0, "q", c.x, c.y);
+        ASSERT_EQ(1, opened);
+        EXPECT_EQ(2, m_pBox->HitTest(c.ox + EtcRow(2).x + 1, c.oy + EtcRow(2).y + 1));
+        EXPECT_EQ(1, m_pBox->HitTest(c.ox + EtcRow(5).x + EtcRow(5).width - 1, c.oy + EtcRow(5).y + 1));
+        m_pBox->Close();
+        Frame();
+    }
     EXPECT_EQ(120, m_pBox->GetFrameWidth());
 }
 
