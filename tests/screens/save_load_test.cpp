@@ -516,3 +516,114 @@ TEST(SaveLoadPageText, LineFeedsBecomeCrLfAndTheTextIsCutInsideTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The config page: a press on a slider's track (row x 100, 200 pixels long)
+// at one x, a drag to another, and the values they write.
+class SaveLoadConfigTest : public SaveLoadTest {
+protected:
+    void SetUp() override {
+        SaveLoadTest::SetUp();
+        SystemSettings& s = m_pHost->m_Settings;
+        s.textSpeed = 1;
+        s.autoWait1 = 3;
+        s.autoWait2 = 5;
+        s.effects = 1;
+        s.bgmVolume = s.seVolume = 0;
+        for (int32_t& v : s.voiceVolumes) v = 20;
+        Open(CSaveLoad::kModeConfig);
+    }
+    // Presses on slider s's track at the first x, drags to each x in turn (the value
+    // read after each), then releases.
+    std::vector<int> Drag(int slider, std::initializer_list<int> xs, const int32_t* field) {
+        const int y = 110 + 40 * slider;
+        std::vector<int> values;
+        bool first = true;
+        for (int x : xs) {
+            if (first) {
+                Mouse(WM_MOUSEMOVE, {x, y});
+                Mouse(WM_LBUTTONDOWN, {x, y});
+                first = false;
+            } else {
+                m_pHost->m_ptMouse = {x, y + 300};  // the drag follows x wherever y is
+            }
+            Runs(2);
+            values.push_back(*field);
+        }
+        Mouse(WM_LBUTTONUP, m_pHost->m_ptMouse);
+        Runs(1);
+        return values;
+    }
+};
+
+TEST_F(SaveLoadConfigTest, EachSliderMapsThePointerOntoItsValues) {
+    SystemSettings& s = m_pHost->m_Settings;
+    const struct {
+        const char* name;
+        int slider;
+        const int32_t* field;
+        std::initializer_list<int> xs;
+        std::vector<int> values;
+    } cases[] = {
+        // Three positions 100 pixels apart, snapping at half a step; 2 at the left.
+        {"text speed", 0, &s.textSpeed, {150, 40, 149, 249, 250, 700}, {1, 2, 2, 1, 0, 0}},
+        {"effects", 2, &s.effects, {250, 149, 150}, {0, 2, 1}},
+        // Seven positions, a half step of 16 pixels.
+        {"auto wait", 1, &s.autoWait1, {150, 84, 101, 118, 200, 250, 284}, {5, 6, 6, 5, 3, 2, 0}},
+        // Percent at two pixels each, stored as 100 - percent.
+        {"music", 3, &s.bgmVolume, {150, 99, 101, 199, 299, 500, 10}, {75, 100, 99, 50, 0, 0, 100}},
+        {"sound effects", 5, &s.seVolume, {199}, {50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.values, Drag(c.slider, c.xs, c.field));
+    }
+    EXPECT_EQ(s.autoWait1, s.autoWait2) << "both auto waits take the value";
+    EXPECT_GT(m_pHost->m_nVolumesApplied, 0) << "volumes are heard at once";
+}
+
+TEST_F(SaveLoadConfigTest, TheVoiceSliderSetsAllSixVoicesAndTheKnobFollows) {
+    SystemSettings& s = m_pHost->m_Settings;
+    s.voiceVolumes[3] = 70;
+    const int applied = m_pHost->m_nVolumesApplied;
+    EXPECT_EQ(std::vector<int>({30}), Drag(4, {239}, &s.voiceVolumes[0]));
+    for (int32_t v : s.voiceVolumes) EXPECT_EQ(30, v);
+    EXPECT_GT(m_pHost->m_nVolumesApplied, applied);
+    // The knob now sits at 140 pixels: a move onto it hovers the knob, not the track.
+    Mouse(WM_MOUSEMOVE, {100 + 140 + 5, 110 + 40 * 4});
+    EXPECT_EQ(CSaveLoad::kVoiceKnob, m_pScreen->GetHoverItem());
+    Mouse(WM_MOUSEMOVE, {100 + 60, 110 + 40 * 4});
+    EXPECT_EQ(CSaveLoad::kTextSpeedTrack + 4, m_pScreen->GetHoverItem());
+    EXPECT_EQ(0, m_pScreen->GetSliderDrag());
+}
+
+TEST_F(SaveLoadConfigTest, TheButtonPairsWriteTheirFieldAndTheScreenSwitchesOncePerPress) {
+    SystemSettings& s = m_pHost->m_Settings;
+    const struct {
+        const char* name;
+        POINT at;
+        const int32_t* field;
+        int value;
+        std::vector<int> switches;
+    } cases[] = {
+        {"skip on", {510, 415}, &s.skipUnread, 1, {}},
+        {"skip off", {430, 415}, &s.skipUnread, 0, {}},
+        {"window while windowed", {430, 465}, &s.fullScreen, 0, {}},
+        {"full screen", {510, 465}, &s.fullScreen, 1, {1}},
+        {"full screen again", {510, 465}, &s.fullScreen, 1, {1}},
+        {"window", {430, 465}, &s.fullScreen, 0, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mouse(WM_MOUSEMOVE, c.at);
+        Mouse(WM_LBUTTONDOWN, c.at);
+        Runs(5);  // held over several frames
+        Mouse(WM_LBUTTONUP, c.at);
+        Runs(1);
+        EXPECT_EQ(c.value, *c.field);
+        EXPECT_EQ(c.switches, m_pHost->m_vScreenModes);
+    }
+}
+
+}  // namespace
