@@ -333,15 +333,21 @@ void CGameApp::RequestQuit() {
 }
 
 void CGameApp::AskQuit() {
+    // A question already open keeps its answer for itself: a yes meant for
+    // it must not also quit.
+    if (IsConfirmDialogRunning()) {
+        g_ErrorLog.Write("quit: another question is open; not asked");
+        return;
+    }
     CDirectDrawSurface* screen = GetScreenSurface();
-    if (m_pConfirmDialog && screen && !IsConfirmDialogRunning() &&
+    if (m_pConfirmDialog && screen &&
         m_pConfirmDialog->OpenCentered(screen, 1, SJ("ゲームを終了します、宜しいですか？"))) {
         // The main loop waits for the box to close and reads its answer.
         m_bQuitRequest = 1;
         return;
     }
-    // No box can be put now (a transition runs, its pictures are missing,
-    // or another question is open): quit as asked.
+    // No box can be put now (a transition runs or its pictures are
+    // missing): quit as asked.
     RequestQuit();
 }
 

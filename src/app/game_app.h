@@ -119,8 +119,9 @@ public:
     // 0 none).
     bool IsConfirmDialogRunning() const;
     int GetConfirmAnswer() const;
-    // Quitting as the player asks for it: the question is put when it can
-    // be; otherwise, and when a question is open already, as RequestQuit.
+    // Quitting as the player asks for it (E, the menu, the scene's quit
+    // button): the question is put when it can be, otherwise as RequestQuit;
+    // nothing while another question is open.
     void AskQuit();
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
