@@ -519,6 +519,128 @@ TEST(SaveLoadPageText, LineFeedsBecomeCrLfAndTheTextIsCutInsideTheField) {
 
 namespace {
 
+TEST_F(SaveLoadTest, ReturnToTitleAsksInGameAndNotFromTheTitle) {
+    Open(CSaveLoad::kModeSave);
+    Click(At(67));
+    ASSERT_TRUE(AnswerQuestion(1));
+    EXPECT_EQ(SJ("タイトルに戻ります、宜しいですか？"), m_strQuestion);
+    Runs(2);
+    EXPECT_EQ(0, m_pHost->m_nReturned) << "no stays on the screen";
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+    Click(At(67));
+    ASSERT_TRUE(AnswerQuestion(2));
+    Runs(2);
+    EXPECT_EQ(1, m_pHost->m_nReturned);
+    EXPECT_FALSE(m_Tasks.Exists(m_pScreen.get()));
+
+    // Opened from the title (no save tab) there is no game to lose: no question.
+    m_pScreen->SetTabs(0, 1, 1);
+    Open(CSaveLoad::kModeLoad);
+    EXPECT_EQ(1, m_pScreen->AskReturnToTitle(1));
+    Runs(2);
+    EXPECT_FALSE(m_pHost->m_pBox->IsRunning());
+    EXPECT_EQ(2, m_pHost->m_nReturned);
+}
+
+TEST_F(SaveLoadTest, ASecondQuestionIsRefusedWhileOneIsOpen) {
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2021, 0));
+    Open(CSaveLoad::kModeSave);
+    Click(At(23, 0));  // delete: the question opens
+    Runs(1);
+    ASSERT_TRUE(m_pHost->m_pBox->IsRunning());
+    // T while it is open: refused, so the delete's yes cannot return to the title.
+    EXPECT_EQ(0, m_pScreen->AskReturnToTitle(0));
+    EXPECT_EQ(0, m_pScreen->IsReturnPending());
+    ASSERT_TRUE(AnswerQuestion(2));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Exists(0));
+    EXPECT_EQ(0, m_pHost->m_nReturned);
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+}
+
+TEST_F(SaveLoadTest, WithoutAUsableDialogEveryQuestionIsAnsweredNo) {
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2021, 0));
+    const std::string before = m_Dir.ReadFile("save0.sav");
+    for (int noBox : {1, 0}) {
+        SCOPED_TRACE(noBox);
+        m_pHost->m_nNoBox = noBox;
+        m_pHost->m_pConfirmHost->m_nMissingRow = noBox ? 0 : 3;
+        Open(CSaveLoad::kModeSave);
+        Click(At(23, 0));
+        ASSERT_TRUE(Settle());
+        Click(At(10, 0));
+        ASSERT_TRUE(Settle());
+        Click(At(67));
+        Runs(3);
+        EXPECT_EQ(before, m_Dir.ReadFile("save0.sav")) << "nothing deleted or overwritten";
+        EXPECT_TRUE(m_pHost->m_vWritten.empty());
+        EXPECT_EQ(0, m_pHost->m_nReturned);
+        Mouse(WM_RBUTTONUP, {0, 0});
+        ASSERT_TRUE(RunUntilState(7) || !m_Tasks.Exists(m_pScreen.get()));
+        Runs(3);
+    }
+    EXPECT_FALSE(m_pHost->m_vLog.empty() && m_pHost->m_pConfirmHost->m_vLog.empty()) << "the refusals are logged";
+}
+
+TEST_F(SaveLoadTest, ProtectRewritesOnlyTheProtectFieldOfTheSave) {
+    // A save with flags of its own in its variables block.
+    {
+        CSaveData store;
+        ASSERT_TRUE(store.Alloc());
+        CVariable& vars = store.GetVariables();
+        vars.SetCount(2);
+        vars.Define(0, "flag", 42, 0, 99);
+        vars.Define(1, "other", 7, 0, 99);
+        SaveHeader* h = store.GetHeader();
+        h->year = 2020;
+        std::strcpy(store.GetState()->sceneName, "own scene");
+        ASSERT_EQ(1, store.WriteSaveFile(m_pHost->GetSlotPath(3), store.GetState(), h));
+    }
+    const std::string before = m_Dir.ReadFile("save3.sav");
+    Open(CSaveLoad::kModeSave);
+    m_pScreen->Scroll(3);
+    Click(At(28, 0));
+    Runs(1);
+    const std::string after = m_Dir.ReadFile("save3.sav");
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        if (i < offsetof(SaveHeader, protect) || i >= offsetof(SaveHeader, protect) + 4)
+            ASSERT_EQ(before[i], after[i]) << "byte " << i << " changed";
+    EXPECT_TRUE(Protected(3));
+    Click(At(28, 0));
+    Runs(1);
+    EXPECT_EQ(before, m_Dir.ReadFile("save3.sav")) << "twice toggled: the file as it was";
+}
+
+TEST_F(SaveLoadTest, TheListIsReadOnceAndASlotChangedOnDiskIsNotLoaded) {
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2022, 0));
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(1, 2023, 0));
+    Open(CSaveLoad::kModeLoad);
+    Runs(1);
+    // Another program changes both files: the open list keeps what it read.
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2030, 0));
+    std::remove(m_pHost->GetSlotPath(1));
+    m_pHost->m_vTexts.clear();
+    Runs(1);
+    EXPECT_EQ(std::vector<std::string>({"01", "2022/04/09 07:05", "02", "2023/04/09 07:05", "03"}), m_pHost->m_vTexts);
+    // Loading the changed slot is refused: the player chose the 2022 save.
+    Click(At(15, 0));
+    ASSERT_TRUE(AnswerQuestion(2));
+    Runs(30);
+    EXPECT_TRUE(m_pHost->m_vLoaded.empty());
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+    EXPECT_EQ(0, m_pScreen->GetResult());
+    // It was read again: the list now shows the file as it is.
+    m_pHost->m_vTexts.clear();
+    Runs(1);
+    ASSERT_FALSE(m_pHost->m_vTexts.empty());
+    EXPECT_EQ("2030/04/09 07:05", m_pHost->m_vTexts[1]);
+}
+
+}  // namespace
+
+namespace {
+
 // The config page: a press on a slider's track (row x 100, 200 pixels long)
 // at one x, a drag to another, and the values they write.
 class SaveLoadConfigTest : public SaveLoadTest {
