@@ -75,6 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"menu", "menu 40088\n", kMenuYes, kMenuNo, 20, 20}),
     [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
 
+TEST(SaveScreenReturnScenario, TheSaveScreenAsksAndYesEndsTheGameAtTheTitle) {
+    // The save screen's title button (def_saveload.csv row 67 at 420, 16):
+    // its question opens left of it, the yes at (218, 96), the no at (338, 96).
+    ScenarioResult r = PlayScenario("rtt_save_screen", kToFirstPage + "key S\nwait 40\ncapture screen.png\n" +
+                                                           "key T\nwait 25\ncapture asked.png\n" + Answer(338, 96) +
+                                                           "wait 30\ncapture no.png\n" + Answer(490, 33) +
+                                                           "wait 25\n" + Answer(218, 96) +
+                                                           "wait 150\ncapture yes.png\nend\n");
+    ASSERT_PLAYED(r);
+    ASSERT_FALSE(r.timedOut) << r.Report();
+    CapturedFrame page = r.Frame("page.png"), screen = r.Frame("screen.png"), asked = r.Frame("asked.png"),
+                  no = r.Frame("no.png"), yes = r.Frame("yes.png");
+    ASSERT_TRUE(page.Valid() && screen.Valid() && asked.Valid() && no.Valid() && yes.Valid()) << r.Report();
+    ASSERT_TRUE(IsFirstPage(page)) << "the game did not reach its first page" << r.Report();
+    EXPECT_FALSE(IsAsked(screen, 150, 30));
+    EXPECT_TRUE(IsAsked(asked, 150, 30)) << "T on the save screen asks" << r.Report();
+    EXPECT_FALSE(IsAsked(no, 150, 30)) << "no keeps the save screen";
+    EXPECT_FALSE(IsFirstPage(no));
+    EXPECT_TRUE(IsTitle(yes)) << "its own title button asks too, and yes brings the title" << r.Report();
+    EXPECT_EQ(0, r.exitCode) << r.output;
+}
+
 TEST(StoryEndScenario, ReadingTheStoryToItsEndBringsTheTitleBack) {
     // Eight pages to the first choice ("straight to the post office"), then
     // fourteen to the map, the hill, and the last pages of the story, whose
