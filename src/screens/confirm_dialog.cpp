@@ -31,6 +31,12 @@ void CConfirmDialog::Refuse(const char* why) {
 }
 
 int CConfirmDialog::Open(CDirectDrawSurface* screen, int closeWithFade, const char* text, int x, int y) {
+    // One question at a time: the open one keeps its answer, and the task is
+    // never listed twice.
+    if (IsRunning()) {
+        Refuse("another question is open");
+        return 0;
+    }
     m_nAnswer = kAnswerNo;
     if (m_pHost->IsTransitionRunning()) return 0;
     // A question that cannot be shown is answered no, before anything is paused.

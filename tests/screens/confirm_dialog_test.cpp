@@ -177,6 +177,9 @@ TEST_F(ConfirmDialogTest, ItPausesTheBandBelowAndResumesItOnClosing) {
     EXPECT_EQ(0u, m_pBox->CMsgReceiver::m_bPaused);
     EXPECT_EQ(1, m_pBox->IsRunning());
     Mouse(WM_MOUSEMOVE, Centre(2));
+    EXPECT_EQ(0, m_pBox->Open(m_pScreen.get(), 1, "second", 0, 0)) << "a second question is refused";
+    EXPECT_EQ(2, m_pBox->GetAnswer()) << "and leaves the open one's answer";
+    EXPECT_EQ(std::string("question"), m_pBox->GetText());
     Mouse(WM_LBUTTONUP, Centre(2));
     ASSERT_TRUE(RunUntilClosed());
     EXPECT_EQ(0u, m_Below.m_bPaused);
