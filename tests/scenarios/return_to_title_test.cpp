@@ -4,6 +4,7 @@
 // its end brings the title back without a question.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "scenario_harness.h"
@@ -45,6 +46,8 @@ struct Way {
     std::string ask, yes, no;
     int boxX, boxY;  // a light part of the box's face
 };
+
+void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
 
 class ReturnToTitleScenario : public ::testing::TestWithParam<Way> {};
 
