@@ -43,8 +43,7 @@ void CGameApp::ReturnToTitleByKey() {
     // the player sees and asks.
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
     if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
-    // Then the save/load screen (the extras screen, not built yet, would follow).
-    if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
+    // The extras screen, not built yet, would follow.
     NoScreen("return to title (T)");
 }
 

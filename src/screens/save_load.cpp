@@ -128,7 +128,6 @@ bool CSaveLoad::Inside(int row, int x, int y, int dx, int dy) {
     return x > left && x < left + r.width && y > top && y < top + r.height;
 }
 
-
 int CSaveLoad::HitTest(int x, int y) {
     if (m_nThumbDrag) {
         const int offset = std::clamp(y - m_pHost->GetRow(47).y, 0, kTrackLength);
