@@ -68,7 +68,7 @@ void CAppSceneHost::SetTitleMenuText(const char* text) {
 }
 
 void CAppSceneHost::RequestQuit() {
-    if (CGameApp* app = GetGameApp()) app->RequestQuit();
+    if (CGameApp* app = GetGameApp()) app->AskQuit();
 }
 
 void CAppSceneHost::FlushInputMessages() {

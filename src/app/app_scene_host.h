@@ -55,6 +55,11 @@ public:
     int OpenSaveLoad(int mode, PauseLink* waiter) override;
     CDirectDrawSurface* SaveLoadBackground() override;
     int IsSaveLoadRunning() override;
+    // The confirmation dialog (entry 49; app_confirm_host.cpp).
+    int OpenConfirm(const char* text, int x, int y) override;
+    int IsConfirmRunning() override;
+    int ConfirmAnswer() override;
+    void PresetConfirmAnswer(int answer) override;
     // The backlog screen (app_scene_host_backlog.cpp).
     void OpenBacklog(CTask* caller, CMsgReceiver* receiver) override;
     int BacklogCount() override;
@@ -92,3 +97,7 @@ CDateHost& AppDateHost();
 // The save and load screen's host in the running game.
 class CSaveLoadHost;
 CSaveLoadHost* AppSaveLoadHost();
+
+// The confirmation dialog's host in the running game.
+class CConfirmHost;
+CConfirmHost* AppConfirmHost();

@@ -91,6 +91,15 @@ public:
     void ShowSaveError() override {
         MessageBoxA(AppSceneHost().MainWindow(), SJ("保存に失敗しました"), "ERROR", MB_OK);
     }
+    LayoutRect GetConfigRow(int i) override {
+        CLayoutTable* t = App()->GetLayoutTable();
+        return t ? t->GetConfig(i) : LayoutRect{};
+    }
+    SystemSettings* GetSettings() override { return App()->GetSettings(); }
+    void ApplyVolumes() override {
+        if (CGameMain* gm = App()->GetGameMain()) gm->ApplyVolumes();
+    }
+    void SetScreenMode(int full) override { App()->SetScreenMode(full); }
     void ReturnToTitle() override {
         CGameMain* gm = App()->GetGameMain();
         if (IsSceneListed()) gm->End();

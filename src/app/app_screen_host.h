@@ -27,4 +27,5 @@ public:
     }
     void PlaySe04c() override { GetGameApp()->PlaySe04c(); }
     void PlaySe13a() override { GetGameApp()->PlaySe13a(); }
+    CConfirmDialog* GetConfirmDialog() override { return GetGameApp()->GetConfirmDialog(); }
 };

@@ -39,6 +39,7 @@
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
 #include "screens/cg_mode.h"
+#include "screens/confirm_dialog.h"
 #include "screens/memory_mode.h"
 #include "screens/omake_data.h"
 #include "screens/omake_mode.h"
@@ -145,6 +146,7 @@ CGameApp::CGameApp() {
     m_pLayoutTable = new CLayoutTable;          // 39
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
+    m_pConfirmDialog = new CConfirmDialog(AppConfirmHost());  // 49
     m_pSaveLoad = new CSaveLoad(AppSaveLoadHost());
     m_pCGMode = new CCGMode(GetAppExtrasHost());          // 50
     m_pMemoryMode = new CMemoryMode(GetAppExtrasHost());  // 51
@@ -224,6 +226,8 @@ CGameApp::~CGameApp() {
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pTitle;
+    delete m_pConfirmDialog;
+    m_pConfirmDialog = nullptr;
     delete m_pSaveLoad;
     m_pSaveLoad = nullptr;
     delete m_pCGMode;
@@ -400,14 +404,34 @@ void CGameApp::MainLoop() {
     }
 }
 
-bool CGameApp::IsConfirmDialogRunning() const { return false; }
+bool CGameApp::IsConfirmDialogRunning() const { return m_pConfirmDialog && m_pConfirmDialog->IsRunning(); }
 
-int CGameApp::GetConfirmAnswer() const { return 2; }
+int CGameApp::GetConfirmAnswer() const { return m_pConfirmDialog ? m_pConfirmDialog->GetAnswer() : 2; }
 
 void CGameApp::RequestQuit() {
-    // With no confirmation dialog the main loop takes the answer as yes
-    // (GetConfirmAnswer).
+    // Answered yes now: the main loop quits at the end of the frame unless a
+    // question is open, whose answer then decides.
     m_bQuitRequest = 1;
+    if (m_pConfirmDialog && !IsConfirmDialogRunning()) m_pConfirmDialog->SetAnswer(2);
+}
+
+void CGameApp::AskQuit() {
+    // A question already open keeps its answer for itself: a yes meant for
+    // it must not also quit.
+    if (IsConfirmDialogRunning()) {
+        g_ErrorLog.Write("quit: another question is open; not asked");
+        return;
+    }
+    CDirectDrawSurface* screen = GetScreenSurface();
+    if (m_pConfirmDialog && screen &&
+        m_pConfirmDialog->OpenCentered(screen, 1, SJ("ゲームを終了します、宜しいですか？"))) {
+        // The main loop waits for the box to close and reads its answer.
+        m_bQuitRequest = 1;
+        return;
+    }
+    // No box can be put now (a transition runs or its pictures are
+    // missing): quit as asked.
+    RequestQuit();
 }
 
 UINT CGameApp::QuitNow() {

@@ -123,6 +123,15 @@ public:
     CSoundMode* GetSoundMode() const { return m_pSoundMode; }
     COmakeMode* GetOmakeMode() const { return m_pOmakeMode; }
     const COmakeData* GetOmakeData() const { return m_pOmakeData; }
+    CConfirmDialog* GetConfirmDialog() const { return m_pConfirmDialog; }
+    // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
+    // 0 none).
+    bool IsConfirmDialogRunning() const;
+    int GetConfirmAnswer() const;
+    // Quitting as the player asks for it (E, the menu, the scene's quit
+    // button): the question is put when it can be, otherwise as RequestQuit;
+    // nothing while another question is open.
+    void AskQuit();
     CDirectDrawSurface* GetWorkSurface(int n) const {
         return n == 1 ? m_pWorkSurface1 : (n == 2 ? m_pWorkSurface2 : nullptr);
     }
@@ -148,10 +157,6 @@ private:
     void CreateMoviePlayers();
     void DestroyMoviePlayers();
     void EndMovies();
-    // Whether the confirmation dialog runs, and its answer (2 yes, 1 no,
-    // 0 none). Until the dialog is built, none runs and a quit is answered yes.
-    bool IsConfirmDialogRunning() const;
-    int GetConfirmAnswer() const;
     void MainLoop();
     // Start-up and exit steps of their own files.
     static void ApplyChannelVolumeOf(int channel, void* app);

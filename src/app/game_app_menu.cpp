@@ -105,6 +105,8 @@ LRESULT CGameApp::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
+                // The close box (and the desktop closing the window) asks
+                // nothing; the E key and the menu's quit ask.
                 RequestQuit();
                 return 1;  // the system does not destroy the window
             }
@@ -119,7 +121,7 @@ LRESULT CGameApp::OnKeyUp(WPARAM key) {
     switch (key) {
         case 'E':
             SceneStopAutoSkip();
-            RequestQuit();
+            AskQuit();
             break;
         case 'T':
             SceneStopAutoSkip();
@@ -154,7 +156,7 @@ LRESULT CGameApp::OnMenuCommand(UINT id) {
             if (!IsMoviePlaying() && IsMenuActionAllowed()) SceneRequestLoad();
             break;
         case IDM_RETURN_TO_TITLE: ReturnToTitleByMenu(); break;
-        case IDM_QUIT: RequestQuit(); break;
+        case IDM_QUIT: AskQuit(); break;
         case IDM_WINDOW:
             if (IsFullScreen()) {
                 SetDisplayFullScreen(0);

@@ -42,12 +42,14 @@ void CGameApp::RequestConfigScreen() {
 }
 
 void CGameApp::ReturnToTitleByKey() {
-    // The settings panel, not built yet, would be asked first.
+    // The settings panel, not built yet, would be asked first. The save/load
+    // screen, when it runs, lies over the scene: it is the one the player
+    // sees and asks.
     if (m_pSoundMode && m_pSoundMode->AskReturnToTitle()) return;
     if (m_pCGMode && m_pCGMode->ReturnToTitle(0)) return;
     if (m_pMemoryMode && m_pMemoryMode->ReturnToTitle(0)) return;
-    if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
     if (m_pSaveLoad && m_pSaveLoad->AskReturnToTitle(0)) return;
+    if (m_pGameMain && m_pGameMain->AskReturnToTitle(0)) return;
     if (m_pOmakeMode && m_pOmakeMode->AskReturnToTitle()) return;
     NoScreen("return to title (T)");
 }

@@ -411,6 +411,7 @@ void CGameMain::UpdateChoiceHover(ScriptState* state) {
     RECT r{};
     const int index = m_pHost->HitTestChoiceRect(m_nMouseX - text.x, m_nMouseY - text.y, &r);
     LayerInfo& bar = state->windowLayers[kWindowLayerChoiceBar];
+    bar.shown = 1;
     bar.x = text.x + r.left;
     bar.y = text.y + r.top;
     if (index != m_nHoveredChoice) {

@@ -7,8 +7,10 @@
 #include "effects/fade_cross.h"
 #include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
+#include "platform/codepage.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
+#include "screens/confirm_dialog.h"
 #include "screens/save_load_host.h"
 #include "script/message_page.h"
 #include "script/save_data.h"
@@ -81,6 +83,8 @@ int CSaveLoad::Open(CDirectDrawSurface* screen, int mode) {
     m_nClick = m_nThumbDrag = m_nSliderDrag = m_nHelpShown = 0;
     m_nPressed = 0;
     m_nReturnPending = 0;
+    m_nAnswer = 0;
+    ForgetSlots();
     m_dwRestTime = m_pHost->Now();
     m_nFirstVisible = std::clamp(m_pHost->GetLastSlot(), 0, kLastFirstVisible);
     m_nState = 1;
@@ -124,12 +128,6 @@ bool CSaveLoad::Inside(int row, int x, int y, int dx, int dy) {
     return x > left && x < left + r.width && y > top && y < top + r.height;
 }
 
-bool CSaveLoad::SlotExists(int slot) { return SlotFileOp(kSlotOp_Exists, m_pHost->GetSlotPath(slot)) == 1; }
-
-bool CSaveLoad::SlotProtected(int slot) {
-    return SlotFileOp(kSlotOp_IsProtected, m_pHost->GetSlotPath(slot)) == 1;
-}
-
 int CSaveLoad::HitTest(int x, int y) {
     if (m_nThumbDrag) {
         const int offset = std::clamp(y - m_pHost->GetRow(47).y, 0, kTrackLength);
@@ -149,7 +147,7 @@ int CSaveLoad::HitTest(int x, int y) {
     }
     if (Inside(62, x, y)) return kClose;
     if (m_nMode == kModeConfig) {
-        // The config page's own controls are not part of this screen yet.
+        if (const int code = HitTestConfig(x, y)) return code;
         m_nHelpShown = 0;
         return 0;
     }
@@ -231,20 +229,44 @@ int CSaveLoad::Scroll(int delta) {
 }
 
 int CSaveLoad::AskReturnToTitle(int place) {
-    if (!m_pHost->GetTasks()->Exists(static_cast<CTask*>(this))) return 0;
-    // No confirmation dialog is part of the program yet: the answer is yes.
-    if (m_nSaveTab) m_pHost->Log("CSaveLoad: return to title taken as confirmed");
-    m_nAnswer = 2;
+    if (!m_pHost->GetTasks()->Exists(static_cast<CTask*>(this)) || m_bKilled) return 0;
+    // A question already open keeps its own answer: this one is not asked.
+    CConfirmDialog* box = m_pHost->GetConfirmDialog();
+    if (box && box->IsRunning()) return 0;
+    if (m_nSaveTab) {
+        int x = 0, y = 0;
+        if (place == 0) {
+            const LayoutRect button = m_pHost->GetRow(67);
+            x = button.x - (box ? box->GetFrameWidth() : 0) - 2;
+            y = button.y;
+        }
+        Confirm(SJ("タイトルに戻ります、宜しいですか？"), x, y);
+    } else {
+        // Opened from the title there is no game to lose.
+        PresetAnswer(2);
+    }
     m_nReturnPending = 1;
-    (void)place;
     return 1;
 }
 
-void CSaveLoad::Confirm(const char* question) {
-    char line[96];
-    std::snprintf(line, sizeof line, "CSaveLoad: question %s taken as yes", question);
-    m_pHost->Log(line);
-    m_nAnswer = 2;
+void CSaveLoad::Confirm(const char* question, int x, int y) {
+    CConfirmDialog* box = m_pHost->GetConfirmDialog();
+    m_nAnswer = 1;
+    if (!box) {
+        m_pHost->Log("CSaveLoad: no confirmation dialog; the question is answered no");
+        return;
+    }
+    box->Open(m_pHost->GetScreen(), 1, question, x, y);
+}
+
+int CSaveLoad::Answer() {
+    CConfirmDialog* box = m_pHost->GetConfirmDialog();
+    return box ? box->GetAnswer() : m_nAnswer;
+}
+
+void CSaveLoad::PresetAnswer(int answer) {
+    m_nAnswer = answer;
+    if (CConfirmDialog* box = m_pHost->GetConfirmDialog()) box->SetAnswer(answer);
 }
 
 int CSaveLoad::PartRow(int item, int normal, int hover, int pressed) {
@@ -283,7 +305,9 @@ void CSaveLoad::Draw(CDirectDrawSurface* surface) {
     }
     CDirectDrawSurface* sys = m_pHost->GetSystemButtons();
     DrawPart(surface, sys, PartRow(kClose, 62, 63, 64));
-    if (m_nMode != kModeConfig) {
+    if (m_nMode == kModeConfig) {
+        DrawConfig(surface);
+    } else {
         DrawPart(surface, &m_ListParts, PartRow(kReturnToTitle, 67, 68, 69));
         for (int r = 0; r < 3; ++r) {
             DrawPart(surface, &m_ListParts, kFrameRow + r);
@@ -297,7 +321,12 @@ void CSaveLoad::Draw(CDirectDrawSurface* surface) {
         DrawPart(surface, &m_ListParts, atEnd ? 55 : PartRow(kDown, 52, 53, 54));
         DrawPart(surface, sys, PartRow(kThumb, 47, 48, 49), 0, ThumbOffset());
     }
-    if (m_nHelpShown == 1) {
+    int configDx = 0;
+    const int configHelp = m_nMode == kModeConfig && m_nHelpShown == 1 ? ConfigHelpRow(&configDx) : 0;
+    if (configHelp) {
+        const LayoutRect r = m_pHost->GetConfigRow(configHelp);
+        surface->Blt(r.x + configDx, r.y, r.width, r.height, &m_ConfigParts, r.srcX, r.srcY, 2);
+    } else if (m_nHelpShown == 1) {
         const int help = HelpRow();
         const ItemRows* item = FindItem(m_nHoverItem);
         if (help > 0) {
@@ -325,16 +354,15 @@ void CSaveLoad::DrawSlot(CDirectDrawSurface* surface, int slot, int x, int y) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d", slot + 1);
     const LayoutRect number = m_pHost->GetRow(35);
-    SaveHeader header;
-    if (SlotExists(slot) && CSaveData::ReadHeader(m_pHost->GetSlotPath(slot), &header)) {
+    SlotInfo& info = Slot(slot);
+    if (info.exists && info.readable) {
+        const SaveHeader& header = *info.header;
         if (header.protect) {
             save = 13;
             del = 26;
             prot = 30;
         }
-        CDirectDrawSurface thumb;
-        thumb.Create(128, 96, 0x800);
-        CSaveData::DrawThumbnail(&header, &thumb);
+        CDirectDrawSurface& thumb = info.thumb;
         m_pHost->DrawText(surface, text, x + number.x, y + number.y);
         const LayoutRect date = m_pHost->GetRow(36);
         std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u", header.year % 10000u, header.month % 100u,
@@ -409,35 +437,21 @@ int CSaveLoad::SaveSlot(int slot) {
 }
 
 int CSaveLoad::WriteSlot(int slot) {
-    if (!m_pHost->WriteGame(slot)) m_pHost->ShowSaveError();
+    const int written = m_pHost->WriteGame(slot);
+    ForgetSlot(slot);
+    if (!written) m_pHost->ShowSaveError();
     return 1;
 }
 
 int CSaveLoad::LoadSlot(int slot) {
+    // A file changed on disk since the list was read is not what the player chose.
+    if (!SlotUnchanged(slot)) {
+        m_pHost->Log("CSaveLoad: the slot changed on disk; not loaded");
+        ForgetSlot(slot);
+        return 0;
+    }
     if (!m_pHost->LoadGame(slot)) return 0;
     m_nState = 6;
-    return 1;
-}
-
-int CSaveLoad::SlotFileOp(int op, const char* path) {
-    if (!path) return 0;
-    FILE* f = QmFopen(path, "rb");
-    if (!f) return (op == kSlotOp_IsProtected || op == kSlotOp_Exists) ? 0 : 1;
-    std::fclose(f);
-    if (op == kSlotOp_Exists) return 1;
-    CSaveData store;
-    if (!store.Alloc()) return 0;
-    SaveHeader* header = store.GetHeader();
-    // A damaged file is left as it is: nothing is deleted or rewritten from it.
-    if (!store.ReadSaveFile(path, store.GetState(), header, 0)) return op == kSlotOp_IsProtected ? 0 : 1;
-    if (op == kSlotOp_Delete) {
-        if (!header->protect) DeleteFileA(path);
-    } else if (op == kSlotOp_Protect) {
-        header->protect = header->protect ? 0 : 1;
-        store.WriteSaveFile(path, store.GetState(), header);
-    } else if (op == kSlotOp_IsProtected) {
-        return header->protect ? 1 : 0;
-    }
     return 1;
 }
 
@@ -450,7 +464,7 @@ void CSaveLoad::Update() {
 
     if (m_nReturnPending == 1) {
         m_nReturnPending = 0;
-        if (m_nAnswer == 2) {
+        if (Answer() == 2) {
             m_pHost->ReturnToTitle();
             Close();
         } else {
@@ -498,8 +512,8 @@ bool CSaveLoad::OnClick() {
         if (!SlotProtected(slot)) {
             m_nChosenSlot = slot;
             m_nState = 4;
-            (void)base;
-            Confirm("delete");
+            const LayoutRect del = m_pHost->GetRow(23);
+            Confirm(SJ("削除しますか？"), base.x + del.x + del.width + 2, base.y + del.y);
             return true;
         }
         break;
@@ -507,12 +521,21 @@ bool CSaveLoad::OnClick() {
     case kUp: Scroll(-1); break;
     case kBottom: Scroll(999); break;
     case kDown: Scroll(1); break;
-    case kProtectButton: SlotFileOp(kSlotOp_Protect, m_pHost->GetSlotPath(slot)); break;
+    case kProtectButton:
+        SlotFileOp(kSlotOp_Protect, m_pHost->GetSlotPath(slot));
+        ForgetSlot(slot);
+        break;
     case kReturnToTitle: AskReturnToTitle(0); break;
     case kClose: BeginClose(); return true;
     default: break;
     }
     return false;
+}
+
+void CSaveLoad::AskAtRowButton(const char* question, int row) {
+    const LayoutRect base = m_pHost->GetRow(kFrameRow + m_nHoverRow);
+    const LayoutRect button = m_pHost->GetRow(row);
+    Confirm(question, base.x + button.x + button.width + 2, base.y + button.y);
 }
 
 void CSaveLoad::FadeToBlack() {
@@ -534,7 +557,7 @@ void CSaveLoad::OnState() {
     case 3:
         if (m_nMode == kModeLoad) {
             if (SlotExists(m_nChosenSlot)) {
-                Confirm("load");
+                AskAtRowButton(SJ("ロードしますか？"), 15);
                 m_nState = 5;
             } else {
                 m_nState = 2;
@@ -544,18 +567,21 @@ void CSaveLoad::OnState() {
                 m_nState = 2;
             } else {
                 // An empty slot is written without asking.
-                if (SlotExists(m_nChosenSlot)) Confirm("overwrite");
-                m_nAnswer = 2;
+                if (SlotExists(m_nChosenSlot)) AskAtRowButton(SJ("上書きしますか？"), 10);
+                else PresetAnswer(2);
                 m_nState = 5;
             }
         }
         break;
     case 4:
-        if (m_nAnswer == 2) SlotFileOp(kSlotOp_Delete, m_pHost->GetSlotPath(m_nChosenSlot));
+        if (Answer() == 2) {
+            SlotFileOp(kSlotOp_Delete, m_pHost->GetSlotPath(m_nChosenSlot));
+            ForgetSlot(m_nChosenSlot);
+        }
         m_nState = 2;
         break;
     case 5:
-        if (m_nAnswer != 2) {
+        if (Answer() != 2) {
             m_nState = 2;
         } else if (g_nExecuteNext) {
             g_nExecuteNext = 0;

@@ -5,6 +5,8 @@
 // open and wakes its opener when it closes.
 #pragma once
 
+#include <memory>
+
 #include "engine/msg_receiver.h"
 #include "engine/pause_link.h"
 #include "engine/task.h"
@@ -29,6 +31,14 @@ public:
     static constexpr int kSlotCount = 100;
     static constexpr int kLastFirstVisible = 97;
     static constexpr int kTrackLength = 490;
+    // Item codes of the config page: the six knobs, the two button pairs,
+    // the six tracks.
+    enum {
+        kTextSpeedKnob = 19, kAutoWaitKnob = 20, kEffectKnob = 21, kBgmKnob = 22, kVoiceKnob = 23, kSeKnob = 24,
+        kSkipOff = 25, kSkipOn = 26, kWindowButton = 27, kFullScreenButton = 28, kTextSpeedTrack = 30,
+        kSeTrack = 35
+    };
+    static constexpr int kSliderLength = 200;
 
     explicit CSaveLoad(CSaveLoadHost* host);
     ~CSaveLoad() override;
@@ -40,6 +50,9 @@ public:
     LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     int Scroll(int delta);
     int AskReturnToTitle(int place);
+    // The config page's hit test (codes 19 to 35, or 0) and drawing.
+    int HitTestConfig(int x, int y);
+    void DrawConfig(CDirectDrawSurface* surface);
     void Draw(CDirectDrawSurface* surface);
     void DrawSlot(CDirectDrawSurface* surface, int slot, int x, int y);
     void BeginClose();
@@ -65,6 +78,8 @@ public:
     int32_t GetHoverRow() const { return m_nHoverRow; }
     int32_t GetHelpShown() const { return m_nHelpShown; }
     int32_t GetChosenSlot() const { return m_nChosenSlot; }
+    int32_t GetSliderDrag() const { return m_nSliderDrag; }
+    int32_t IsReturnPending() const { return m_nReturnPending; }
     CDirectDrawSurface* GetSavedScreen() { return &m_SavedScreen; }
 
 private:
@@ -73,10 +88,34 @@ private:
     int PartRow(int item, int normal, int hover, int pressed);
     int HelpRow();
     void Fade(DWORD ms, CDirectDrawSurface* from, CDirectDrawSurface* to, int skippable);
+    // What the screen knows of a slot's file: read once per opening, read
+    // again after the screen itself saved, deleted or protected it.
+    struct SlotInfo {
+        int8_t known = 0;
+        int8_t exists = 0;
+        int8_t readable = 0;
+        SaveHeader* header = nullptr;
+        CDirectDrawSurface thumb;
+        ~SlotInfo();
+    };
+    SlotInfo& Slot(int slot);
+    void ForgetSlot(int slot);
+    void ForgetSlots();
+    // Whether the slot's file still holds what the list showed.
+    bool SlotUnchanged(int slot);
     bool SlotExists(int slot);
     bool SlotProtected(int slot);
+    // Config page pieces (save_load_config.cpp).
+    int KnobOffset(int knob);
+    void SetSlider(int knob, int d);
+    int ConfigHelpRow(int* dx);
     int ThumbOffset() const { return m_nFirstVisible * kTrackLength / kLastFirstVisible; }
-    void Confirm(const char* question);
+    // Opens the confirmation with the question at (x, y); refused, it is
+    // answered no. Answer is the last question's answer.
+    void Confirm(const char* question, int x, int y);
+    int Answer();
+    void AskAtRowButton(const char* question, int row);
+    void PresetAnswer(int answer);
     bool OnClick();
     void OnState();
     void FadeToBlack();
@@ -105,6 +144,7 @@ private:
     int32_t m_nReturnPending = 0;
     DWORD m_dwRestTime = 0;
     int32_t m_nHelpShown = 0;
-    // The answer of the last question (2 yes); no dialog asks yet, so yes.
-    int32_t m_nAnswer = 2;
+    // The answer of the last question when no dialog is there to keep it.
+    int32_t m_nAnswer = 0;
+    std::unique_ptr<SlotInfo[]> m_pSlots;
 };

@@ -14,6 +14,7 @@ class CDirectDrawSurface;
 class CFadeCross;
 class CMsgReceiverList;
 class CTaskManager;
+struct SystemSettings;
 
 class CSaveLoadHost : public CScreenHost {
 public:
@@ -47,4 +48,12 @@ public:
     virtual void ShowSaveError() = 0;
     // Ends the game scene when it runs and reopens the title.
     virtual void ReturnToTitle() = 0;
+
+    // The config page: row i of "def_config.csv", the settings record it
+    // writes, the volumes applied to every channel again, and the switch
+    // between window and full screen.
+    virtual LayoutRect GetConfigRow(int i) { return LayoutRect{}; }
+    virtual SystemSettings* GetSettings() { return nullptr; }
+    virtual void ApplyVolumes() {}
+    virtual void SetScreenMode(int full) {}
 };

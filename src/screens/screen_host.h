@@ -7,6 +7,7 @@
 #include "platform/win_types.h"
 
 class CArchive;
+class CConfirmDialog;
 class CDirectDrawSurface;
 class CFadeCross;
 class CMsgReceiverList;
@@ -28,4 +29,7 @@ public:
     virtual void SetMenuEnables(int title, int save, int load, int options) = 0;
     virtual void PlaySe04c() = 0;
     virtual void PlaySe13a() = 0;
+    // The one yes/no box, which every screen may open; none in a host that
+    // has no box, and then every question is answered no.
+    virtual CConfirmDialog* GetConfirmDialog() { return nullptr; }
 };

@@ -21,6 +21,7 @@
 #include "script/script.h"
 #include "script/system_settings.h"
 #include "sound/script_sound_channels.h"
+#include "support/bmp_writer.h"
 #include "support/display_globals.h"
 #include "support/scoped_env.h"
 #include "support/sound_fixtures.h"
@@ -34,11 +35,15 @@ namespace {
 struct Watcher : CTask {
     int phase0 = 0, phase1 = 0;
     int closeAfter = 5;
+    // In the game band by default; above it, it counts frames on while a
+    // modal screen pauses the band.
+    UINT priority = 0x80000000;
     HWND hwnd = nullptr;
     RECT client{};
     bool hadMenu = false, visible = false;
-    // Runs inside the main loop on the first frame.
+    // Runs inside the main loop on the first frame, and on every frame.
     std::function<void(CGameApp&)> onFirstFrame;
+    std::function<void(CGameApp&, int frame)> onFrame;
     Watcher() {
         SetHandler(0, &Watcher::Draw);
         SetHandler(1, &Watcher::Update);
@@ -46,6 +51,7 @@ struct Watcher : CTask {
     void Draw() { ++phase0; }
     void Update() {
         if (phase1 == 0 && onFirstFrame) onFirstFrame(*GetGameApp());
+        if (onFrame) onFrame(*GetGameApp(), phase1);
         if (++phase1 == closeAfter) QmInjectCloseRequest(hwnd);
     }
     // Runs on the timer thread while the main loop sleeps in virtual time.
@@ -55,7 +61,7 @@ struct Watcher : CTask {
         GetClientRect(w->hwnd, &w->client);
         w->hadMenu = GetMenu(w->hwnd) != nullptr;
         w->visible = IsWindowVisible(w->hwnd);
-        g_pApp->GetTaskManager()->AddTask(w, 0x80000000);
+        g_pApp->GetTaskManager()->AddTask(w, w->priority);
     }
 };
 
@@ -441,6 +447,58 @@ TEST_F(GameAppTest, TheQuitKeyAndMenuItemEndTheGameAtTheEndOfTheFrame) {
         EXPECT_EQ(watcher.phase1, 2) << "the message is handled before the second frame, which then quits";
         EXPECT_EQ(QmLastMessageBox().count, 0) << "nothing is asked";
     }
+}
+
+TEST_F(GameAppTest, TheQuitKeyAsksAndTheMainLoopWaitsForTheAnswer) {
+    // A game whose picture archive has the box's picture and whose layout
+    // places it: the frame, then the yes and the no button (40 x 30 at 10, 40
+    // and 70, 40 of the box's corner, which is centred at 346, 252).
+    auto tables = GameTables();
+    tables["def_etc.csv"] =
+        "label,x,y,sx,sy,w,h\r\nrow,0,0,0,0,0,0\r\nframe,0,0,0,0,120,80\r\n"
+        "yes,10,40,0,80,40,30\r\nyes,10,40,40,80,40,30\r\nyes,10,40,80,80,40,30\r\n"
+        "no,70,40,0,110,40,30\r\nno,70,40,40,110,40,30\r\nno,70,40,80,110,40,30\r\n";
+    WriteGame(tables);
+    ASSERT_TRUE(exm::Write(game / "data01.exm", {{"COM_ETC.BMP", bmp::Make24(120, 140, bmp::Solid(0xFF808080), true)}},
+                           true));
+    CGameApp app;
+    watcher = Watcher{};
+    watcher.closeAfter = 1000;
+    watcher.priority = 0xA0000000;
+    std::vector<int> running;
+    const LPARAM no = MAKELPARAM(346 + 90, 252 + 55), yes = MAKELPARAM(346 + 30, 252 + 55);
+    watcher.onFrame = [&](CGameApp& a, int frame) {
+        HWND hwnd = a.GetWindow()->GetHandle();
+        // A click skips the title's wait and so its opening movie, which this game lacks.
+        if (frame == 1) {
+            PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+        if (frame == 3) PostMessageA(hwnd, WM_KEYUP, 'E', 0);
+        if (frame == 40) {
+            running.push_back(a.IsConfirmDialogRunning() ? 1 : 0);
+            PostMessageA(hwnd, WM_KEYUP, 'E', 0);  // asked again while open: nothing more
+            PostMessageA(hwnd, WM_MOUSEMOVE, 0, no);
+            PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, no);
+            PostMessageA(hwnd, WM_LBUTTONUP, 0, no);
+        }
+        if (frame == 90) {
+            running.push_back(a.IsConfirmDialogRunning() ? 1 : 0);
+            running.push_back(a.IsQuitRequested() ? 1 : 0);
+            PostMessageA(hwnd, WM_KEYUP, 'E', 0);
+        }
+        if (frame == 130) {
+            PostMessageA(hwnd, WM_MOUSEMOVE, 0, yes);
+            PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, yes);
+            PostMessageA(hwnd, WM_LBUTTONUP, 0, yes);
+        }
+        if (frame == 250) a.QuitNow();  // the test ends even when the box never closed
+    };
+    RunApp(app);
+    EXPECT_EQ(std::vector<int>({1, 0, 0}), running) << "asked; no closed the box and dropped the quit";
+    EXPECT_GT(watcher.phase1, 130) << "the game went on after no";
+    EXPECT_LT(watcher.phase1, 200) << "yes quit the game";
+    EXPECT_EQ(QmLastMessageBox().count, 0);
 }
 
 TEST_F(GameAppTest, InterfaceSoundsAndMusicPlayFromTheSoundArchiveWithTheSavedMutes) {

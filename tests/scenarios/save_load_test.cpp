@@ -33,6 +33,11 @@ constexpr char kSteps[] =
     "key L\n"
     "wait 40\n"
     "click 595 116        # load slot 1\n"
+    "wait 25\n"
+    "capture asked.png\n"
+    "move 600 180\n"
+    "wait 2\n"
+    "click 600 180        # yes: the box is moved in from the right edge\n"
     "wait 90\n"
     "capture after.png\n"
     "end\n";

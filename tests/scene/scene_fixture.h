@@ -80,6 +80,12 @@ public:
     int IsReplay() override { return replay; }
     int BacklogCount() override { return backlog; }
     void OpenBacklog(CTask*, CMsgReceiver*) override { ++backlogOpens; }
+    int OpenConfirm(const char* text, int x, int y) override {
+        questions.push_back({x, y});
+        questionText = text ? text : "";
+        return confirmOpens;
+    }
+    int IsConfirmRunning() override { return confirmRunning; }
     int ConfirmAnswer() override { return answer; }
     void PresetConfirmAnswer(int a) override { answer = a; }
     void TitleOpen() override { ++titleOpens; }
@@ -91,6 +97,10 @@ public:
                                   (usable ? " with a mask" : " without a mask"));
     }
 
+    std::vector<POINT> questions;
+    std::string questionText;
+    int confirmOpens = 1;
+    int confirmRunning = 0;
     CTaskManager tasks;
     CMsgReceiverList receivers;
     CDirectDrawSurface secondary;

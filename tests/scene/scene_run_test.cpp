@@ -1,5 +1,6 @@
 // The scene playing scripts in virtual time: the reveal, clicks, waits, skip
 // and auto mode, hiding the windows, and the ways the reading ends.
+#include "platform/codepage.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -248,6 +249,42 @@ TEST_F(SceneRun, TitleReturnGoesBackWithoutAQuestion) {
     Frame();
     EXPECT_EQ(m_Host.titleReopens, 1);
     EXPECT_FALSE(m_Host.tasks.Exists(&m_Scene));
+}
+
+TEST_F(SceneRun, AReturnWithNothingToReturnToGoesBackToTheTitle) {
+    StartText("p1\r\n<Return>\r\n#\r\n");
+    m_Host.answer = 0;
+    Frame();
+    EXPECT_EQ(m_Host.answer, 2) << "answered yes without a question";
+    EndFade();
+    Frame();
+    EXPECT_EQ(m_Host.titleOpens, 1);
+    EXPECT_FALSE(m_Host.tasks.Exists(&m_Scene));
+}
+
+TEST_F(SceneRun, TheReturnToTitleQuestionDecidesAndNoKeepsThePage) {
+    m_Host.rows[29] = {548, 484, 0, 0, 64, 26};
+    StartText("p1\r\n<WAIT-KEY>\r\np2\r\n<WAIT-KEY>\r\n#\r\n");
+    Frames(2);
+    const int line = State()->lineIndex;
+    // By the window's button or T: left of the button; by the menu: the corner.
+    m_Host.answer = 0;
+    EXPECT_EQ(1, m_Scene.AskReturnToTitle(0));
+    m_Host.answer = 1;
+    Frames(2);
+    EXPECT_TRUE(m_Host.tasks.Exists(&m_Scene)) << "no keeps the scene";
+    EXPECT_EQ(State()->lineIndex, line);
+    EXPECT_EQ(1, m_Scene.AskReturnToTitle(1));
+    m_Host.answer = 2;
+    Frame();
+    EXPECT_EQ(m_Host.titleReopens, 1);
+    EXPECT_FALSE(m_Host.tasks.Exists(&m_Scene));
+    ASSERT_EQ(2u, m_Host.questions.size());
+    EXPECT_EQ(548 - 2, m_Host.questions[0].x) << "the box's own width is 0 without its table";
+    EXPECT_EQ(484, m_Host.questions[0].y);
+    EXPECT_EQ(0, m_Host.questions[1].x);
+    EXPECT_EQ(0, m_Host.questions[1].y);
+    EXPECT_EQ(m_Host.questionText, SJ("タイトルに戻ります、宜しいですか？"));
 }
 
 TEST_F(SceneRun, InputIsDroppedWhileTheSceneWaits) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "../effects/effect_fixture.h"
+#include "confirm_fixture.h"
 #include "effects/fade_cross.h"
+#include "platform/codepage.h"
 #include "platform/kernel32.h"
 #include "platform/winmm.h"
 #include "screens/save_load_host.h"
@@ -43,6 +45,22 @@ LayoutRect Row(int i) {
     }
 }
 
+// Rows of "def_config.csv": the six sliders 40 pixels apart, their knobs 10
+// pixels wide, and the two button pairs.
+LayoutRect ConfigRow(int i) {
+    if (i >= 6 && i <= 29) {
+        const int slider = (i - 6) / 4;
+        return {100, 100 + 40 * slider, 0, 0, 10, 20};
+    }
+    switch (i) {
+    case 30: case 31: case 32: return {400, 400, 0, 0, 60, 30};  // skip off
+    case 35: case 36: case 37: return {480, 400, 0, 0, 60, 30};  // skip on
+    case 40: case 41: case 42: return {400, 450, 0, 0, 60, 30};  // window
+    case 45: case 46: case 47: return {480, 450, 0, 0, 60, 30};  // full screen
+    default: return {0, 0, 0, 0, 0, 0};
+    }
+}
+
 // Centre of a row, at a visible row's base for the row parts.
 POINT At(int row, int visibleRow = -1) {
     LayoutRect r = Row(row);
@@ -62,7 +80,14 @@ public:
             p->FillRect(0, 0, 800, 600, 0, 0, 90);
         }
         m_Scene.FillRect(0, 0, 800, 600, 30, 120, 60);
+        m_pConfirmHost = std::make_unique<confirm_test::FakeConfirmHost>(tasks, receivers, &m_Screen, dir);
+        m_pBox = std::make_unique<CConfirmDialog>(m_pConfirmHost.get());
     }
+    CConfirmDialog* GetConfirmDialog() override { return m_nNoBox ? nullptr : m_pBox.get(); }
+    LayoutRect GetConfigRow(int i) override { return ConfigRow(i); }
+    SystemSettings* GetSettings() override { return &m_Settings; }
+    void ApplyVolumes() override { ++m_nVolumesApplied; }
+    void SetScreenMode(int full) override { m_vScreenModes.push_back(full); }
     CTaskManager* GetTasks() override { return m_pTasks; }
     CMsgReceiverList* GetReceivers() override { return m_pReceivers; }
     CDirectDrawSurface* GetScreen() override { return &m_Screen; }
@@ -126,6 +151,11 @@ public:
     int m_nReplay = 0, m_nMenus = -1, m_nLastSlot = 0, m_nWriteFails = 0, m_nErrors = 0, m_nReturned = 0;
     std::vector<std::string> m_vSounds, m_vLog, m_vTexts;
     std::vector<int> m_vWritten, m_vLoaded;
+    std::unique_ptr<confirm_test::FakeConfirmHost> m_pConfirmHost;
+    std::unique_ptr<CConfirmDialog> m_pBox;
+    int m_nNoBox = 0, m_nVolumesApplied = 0;
+    SystemSettings m_Settings{};
+    std::vector<int> m_vScreenModes;
 };
 
 // A task in the band the screen pauses, standing in for the game scene.
@@ -142,6 +172,8 @@ protected:
     void TearDown() override {
         m_Tasks.Unlink(m_pScreen.get());
         m_Tasks.Unlink(&m_pHost->m_Fade);
+        m_Tasks.Unlink(m_pHost->m_pBox.get());
+        m_Tasks.Unlink(&m_pHost->m_pConfirmHost->m_Fade);
         m_Tasks.Unlink(&m_Scene);
         m_pScreen.reset();
         m_pHost.reset();
@@ -177,6 +209,30 @@ protected:
         Mouse(WM_LBUTTONDOWN, pt);
         Mouse(WM_LBUTTONUP, pt);
     }
+    // Waits for the question to show, then releases the pointer on its yes
+    // (2) or no (1) button; false when no question came.
+    bool AnswerQuestion(int answer) {
+        CConfirmDialog* box = m_pHost->m_pBox.get();
+        for (int i = 0; i < 40 && (!box->IsRunning() || box->GetState() != CConfirmDialog::kShown ||
+                                   box->GetPauseLink()->IsPaused());
+             ++i)
+            FrameAfter(40);
+        if (!box->IsRunning()) return false;
+        m_strQuestion = box->GetText();
+        const LayoutRect r = confirm_test::EtcRow(answer == 2 ? 2 : 5);
+        // The box's origin is found from its hit test: scan for the button.
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2)
+                if (box->HitTest(x, y) == answer) {
+                    const LPARAM at = MAKELPARAM(x + r.width / 4, y + r.height / 4);
+                    box->WndProc(nullptr, WM_MOUSEMOVE, 0, at);
+                    box->WndProc(nullptr, WM_LBUTTONDOWN, 0, at);
+                    box->WndProc(nullptr, WM_LBUTTONUP, 0, at);
+                    for (int i = 0; i < 40 && box->IsRunning(); ++i) FrameAfter(40);
+                    return true;
+                }
+        return false;
+    }
     bool Exists(int slot) {
         return CSaveLoad::SlotFileOp(CSaveLoad::kSlotOp_Exists, m_pHost->GetSlotPath(slot)) == 1;
     }
@@ -185,6 +241,7 @@ protected:
     }
 
     TempDir m_Dir;
+    std::string m_strQuestion;
     std::unique_ptr<FakeSaveLoadHost> m_pHost;
     std::unique_ptr<CSaveLoad> m_pScreen;
     BandTask m_Scene;
@@ -271,11 +328,18 @@ TEST_F(SaveLoadTest, SavingWritesAnEmptySlotAtOnceAndAsksBeforeOverwriting) {
     EXPECT_TRUE(m_pHost->m_vLog.empty());
     EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get())) << "the list stays after a save";
 
+    // A used slot asks; no keeps the old file byte for byte, yes writes it.
+    const std::string before = m_Dir.ReadFile("save1.sav");
     Click(At(10, 1));
+    ASSERT_TRUE(AnswerQuestion(1));
+    EXPECT_EQ(SJ("上書きしますか？"), m_strQuestion);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(std::vector<int>({0}), m_pHost->m_vWritten);
+    EXPECT_EQ(before, m_Dir.ReadFile("save1.sav"));
+    Click(At(10, 1));
+    ASSERT_TRUE(AnswerQuestion(2));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(std::vector<int>({0, 1}), m_pHost->m_vWritten);
-    ASSERT_EQ(1u, m_pHost->m_vLog.size());
-    EXPECT_NE(std::string::npos, m_pHost->m_vLog[0].find("overwrite"));
 }
 
 TEST_F(SaveLoadTest, AFailedSaveReportsAndKeepsTheList) {
@@ -312,6 +376,12 @@ TEST_F(SaveLoadTest, ProtectTogglesTheFileAndGuardsItFromSavingAndDeleting) {
     EXPECT_EQ(2021u, h.year) << "the rewrite keeps the header";
 
     Click(At(23, 0));
+    ASSERT_TRUE(AnswerQuestion(1));
+    EXPECT_EQ(SJ("削除しますか？"), m_strQuestion);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Exists(0)) << "no keeps the slot";
+    Click(At(23, 0));
+    ASSERT_TRUE(AnswerQuestion(2));
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(Exists(0));
     // An empty slot has no protect, delete or load button.
@@ -342,6 +412,8 @@ TEST_F(SaveLoadTest, LoadingASlotFadesRestoresAndClosesWithResultOne) {
     Mouse(WM_MOUSEMOVE, At(15, 0));
     EXPECT_EQ(0, m_pScreen->GetHoverItem()) << "an empty slot has no load button";
     Click(At(15, 1));
+    ASSERT_TRUE(AnswerQuestion(2));
+    EXPECT_EQ(SJ("ロードしますか？"), m_strQuestion);
     Runs(40);
     EXPECT_EQ(std::vector<int>({4}), m_pHost->m_vLoaded);
     EXPECT_EQ(1, m_pScreen->GetResult());
@@ -356,6 +428,7 @@ TEST_F(SaveLoadTest, ALoadThatFailsReturnsToTheList) {
     m_pHost->m_nReplay = 1;  // during a replay a confirmed load does nothing
     Open(CSaveLoad::kModeLoad);
     Click(At(15, 0));
+    ASSERT_TRUE(AnswerQuestion(2));
     Runs(30);
     EXPECT_TRUE(m_pHost->m_vLoaded.empty());
     EXPECT_EQ(2, m_pScreen->GetState());
@@ -440,6 +513,239 @@ TEST(SaveLoadPageText, LineFeedsBecomeCrLfAndTheTextIsCutInsideTheField) {
     CSaveLoad::FillPageText(header.get(), *page);
     EXPECT_EQ(258u, strnlen(header->pageText, sizeof header->pageText));
     EXPECT_EQ('b', header->pageText[257]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveLoadTest, ReturnToTitleAsksInGameAndNotFromTheTitle) {
+    Open(CSaveLoad::kModeSave);
+    Click(At(67));
+    ASSERT_TRUE(AnswerQuestion(1));
+    EXPECT_EQ(SJ("タイトルに戻ります、宜しいですか？"), m_strQuestion);
+    Runs(2);
+    EXPECT_EQ(0, m_pHost->m_nReturned) << "no stays on the screen";
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+    Click(At(67));
+    ASSERT_TRUE(AnswerQuestion(2));
+    Runs(2);
+    EXPECT_EQ(1, m_pHost->m_nReturned);
+    EXPECT_FALSE(m_Tasks.Exists(m_pScreen.get()));
+
+    // Opened from the title (no save tab) there is no game to lose: no question.
+    m_pScreen->SetTabs(0, 1, 1);
+    Open(CSaveLoad::kModeLoad);
+    EXPECT_EQ(1, m_pScreen->AskReturnToTitle(1));
+    Runs(2);
+    EXPECT_FALSE(m_pHost->m_pBox->IsRunning());
+    EXPECT_EQ(2, m_pHost->m_nReturned);
+}
+
+TEST_F(SaveLoadTest, ASecondQuestionIsRefusedWhileOneIsOpen) {
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2021, 0));
+    Open(CSaveLoad::kModeSave);
+    Click(At(23, 0));  // delete: the question opens
+    Runs(1);
+    ASSERT_TRUE(m_pHost->m_pBox->IsRunning());
+    // T while it is open: refused, so the delete's yes cannot return to the title.
+    EXPECT_EQ(0, m_pScreen->AskReturnToTitle(0));
+    EXPECT_EQ(0, m_pScreen->IsReturnPending());
+    ASSERT_TRUE(AnswerQuestion(2));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Exists(0));
+    EXPECT_EQ(0, m_pHost->m_nReturned);
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+}
+
+TEST_F(SaveLoadTest, WithoutAUsableDialogEveryQuestionIsAnsweredNo) {
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2021, 0));
+    const std::string before = m_Dir.ReadFile("save0.sav");
+    for (int noBox : {1, 0}) {
+        SCOPED_TRACE(noBox);
+        m_pHost->m_nNoBox = noBox;
+        m_pHost->m_pConfirmHost->m_nMissingRow = noBox ? 0 : 3;
+        Open(CSaveLoad::kModeSave);
+        Click(At(23, 0));
+        ASSERT_TRUE(Settle());
+        Click(At(10, 0));
+        ASSERT_TRUE(Settle());
+        Click(At(67));
+        Runs(3);
+        EXPECT_EQ(before, m_Dir.ReadFile("save0.sav")) << "nothing deleted or overwritten";
+        EXPECT_TRUE(m_pHost->m_vWritten.empty());
+        EXPECT_EQ(0, m_pHost->m_nReturned);
+        Mouse(WM_RBUTTONUP, {0, 0});
+        ASSERT_TRUE(RunUntilState(7) || !m_Tasks.Exists(m_pScreen.get()));
+        Runs(3);
+    }
+    EXPECT_FALSE(m_pHost->m_vLog.empty() && m_pHost->m_pConfirmHost->m_vLog.empty()) << "the refusals are logged";
+}
+
+TEST_F(SaveLoadTest, ProtectRewritesOnlyTheProtectFieldOfTheSave) {
+    // A save with flags of its own in its variables block.
+    {
+        CSaveData store;
+        ASSERT_TRUE(store.Alloc());
+        CVariable& vars = store.GetVariables();
+        vars.SetCount(2);
+        vars.Define(0, "flag", 42, 0, 99);
+        vars.Define(1, "other", 7, 0, 99);
+        SaveHeader* h = store.GetHeader();
+        h->year = 2020;
+        std::strcpy(store.GetState()->sceneName, "own scene");
+        ASSERT_EQ(1, store.WriteSaveFile(m_pHost->GetSlotPath(3), store.GetState(), h));
+    }
+    const std::string before = m_Dir.ReadFile("save3.sav");
+    Open(CSaveLoad::kModeSave);
+    m_pScreen->Scroll(3);
+    Click(At(28, 0));
+    Runs(1);
+    const std::string after = m_Dir.ReadFile("save3.sav");
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        if (i < offsetof(SaveHeader, protect) || i >= offsetof(SaveHeader, protect) + 4)
+            ASSERT_EQ(before[i], after[i]) << "byte " << i << " changed";
+    EXPECT_TRUE(Protected(3));
+    Click(At(28, 0));
+    Runs(1);
+    EXPECT_EQ(before, m_Dir.ReadFile("save3.sav")) << "twice toggled: the file as it was";
+}
+
+TEST_F(SaveLoadTest, TheListIsReadOnceAndASlotChangedOnDiskIsNotLoaded) {
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2022, 0));
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(1, 2023, 0));
+    Open(CSaveLoad::kModeLoad);
+    Runs(1);
+    // Another program changes both files: the open list keeps what it read.
+    ASSERT_EQ(1, m_pHost->WriteSlotFile(0, 2030, 0));
+    std::remove(m_pHost->GetSlotPath(1));
+    m_pHost->m_vTexts.clear();
+    Runs(1);
+    EXPECT_EQ(std::vector<std::string>({"01", "2022/04/09 07:05", "02", "2023/04/09 07:05", "03"}), m_pHost->m_vTexts);
+    // Loading the changed slot is refused: the player chose the 2022 save.
+    Click(At(15, 0));
+    ASSERT_TRUE(AnswerQuestion(2));
+    Runs(30);
+    EXPECT_TRUE(m_pHost->m_vLoaded.empty());
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+    EXPECT_EQ(0, m_pScreen->GetResult());
+    // It was read again: the list now shows the file as it is.
+    m_pHost->m_vTexts.clear();
+    Runs(1);
+    ASSERT_FALSE(m_pHost->m_vTexts.empty());
+    EXPECT_EQ("2030/04/09 07:05", m_pHost->m_vTexts[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// The config page: a press on a slider's track (row x 100, 200 pixels long)
+// at one x, a drag to another, and the values they write.
+class SaveLoadConfigTest : public SaveLoadTest {
+protected:
+    void SetUp() override {
+        SaveLoadTest::SetUp();
+        SystemSettings& s = m_pHost->m_Settings;
+        s.textSpeed = 1;
+        s.autoWait1 = 3;
+        s.autoWait2 = 5;
+        s.effects = 1;
+        s.bgmVolume = s.seVolume = 0;
+        for (int32_t& v : s.voiceVolumes) v = 20;
+        Open(CSaveLoad::kModeConfig);
+    }
+    // Presses on slider s's track at the first x, drags to each x in turn (the value
+    // read after each), then releases.
+    std::vector<int> Drag(int slider, std::initializer_list<int> xs, const int32_t* field) {
+        const int y = 110 + 40 * slider;
+        std::vector<int> values;
+        bool first = true;
+        for (int x : xs) {
+            if (first) {
+                Mouse(WM_MOUSEMOVE, {x, y});
+                Mouse(WM_LBUTTONDOWN, {x, y});
+                first = false;
+            } else {
+                m_pHost->m_ptMouse = {x, y + 300};  // the drag follows x wherever y is
+            }
+            Runs(2);
+            values.push_back(*field);
+        }
+        Mouse(WM_LBUTTONUP, m_pHost->m_ptMouse);
+        Runs(1);
+        return values;
+    }
+};
+
+TEST_F(SaveLoadConfigTest, EachSliderMapsThePointerOntoItsValues) {
+    SystemSettings& s = m_pHost->m_Settings;
+    const struct {
+        const char* name;
+        int slider;
+        const int32_t* field;
+        std::initializer_list<int> xs;
+        std::vector<int> values;
+    } cases[] = {
+        // Three positions 100 pixels apart, snapping at half a step; 2 at the left.
+        {"text speed", 0, &s.textSpeed, {150, 40, 149, 249, 250, 700}, {1, 2, 2, 1, 0, 0}},
+        {"effects", 2, &s.effects, {250, 149, 150}, {0, 2, 1}},
+        // Seven positions, a half step of 16 pixels.
+        {"auto wait", 1, &s.autoWait1, {150, 84, 101, 118, 200, 250, 284}, {5, 6, 6, 5, 3, 2, 0}},
+        // Percent at two pixels each, stored as 100 - percent.
+        {"music", 3, &s.bgmVolume, {150, 99, 101, 199, 299, 500, 10}, {75, 100, 99, 50, 0, 0, 100}},
+        {"sound effects", 5, &s.seVolume, {199}, {50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.values, Drag(c.slider, c.xs, c.field));
+    }
+    EXPECT_EQ(s.autoWait1, s.autoWait2) << "both auto waits take the value";
+    EXPECT_GT(m_pHost->m_nVolumesApplied, 0) << "volumes are heard at once";
+}
+
+TEST_F(SaveLoadConfigTest, TheVoiceSliderSetsAllSixVoicesAndTheKnobFollows) {
+    SystemSettings& s = m_pHost->m_Settings;
+    s.voiceVolumes[3] = 70;
+    const int applied = m_pHost->m_nVolumesApplied;
+    EXPECT_EQ(std::vector<int>({30}), Drag(4, {239}, &s.voiceVolumes[0]));
+    for (int32_t v : s.voiceVolumes) EXPECT_EQ(30, v);
+    EXPECT_GT(m_pHost->m_nVolumesApplied, applied);
+    // The knob now sits at 140 pixels: a move onto it hovers the knob, not the track.
+    Mouse(WM_MOUSEMOVE, {100 + 140 + 5, 110 + 40 * 4});
+    EXPECT_EQ(CSaveLoad::kVoiceKnob, m_pScreen->GetHoverItem());
+    Mouse(WM_MOUSEMOVE, {100 + 60, 110 + 40 * 4});
+    EXPECT_EQ(CSaveLoad::kTextSpeedTrack + 4, m_pScreen->GetHoverItem());
+    EXPECT_EQ(0, m_pScreen->GetSliderDrag());
+}
+
+TEST_F(SaveLoadConfigTest, TheButtonPairsWriteTheirFieldAndTheScreenSwitchesOncePerPress) {
+    SystemSettings& s = m_pHost->m_Settings;
+    const struct {
+        const char* name;
+        POINT at;
+        const int32_t* field;
+        int value;
+        std::vector<int> switches;
+    } cases[] = {
+        {"skip on", {510, 415}, &s.skipUnread, 1, {}},
+        {"skip off", {430, 415}, &s.skipUnread, 0, {}},
+        {"window while windowed", {430, 465}, &s.fullScreen, 0, {}},
+        {"full screen", {510, 465}, &s.fullScreen, 1, {1}},
+        {"full screen again", {510, 465}, &s.fullScreen, 1, {1}},
+        {"window", {430, 465}, &s.fullScreen, 0, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mouse(WM_MOUSEMOVE, c.at);
+        Mouse(WM_LBUTTONDOWN, c.at);
+        Runs(5);  // held over several frames
+        Mouse(WM_LBUTTONUP, c.at);
+        Runs(1);
+        EXPECT_EQ(c.value, *c.field);
+        EXPECT_EQ(c.switches, m_pHost->m_vScreenModes);
+    }
 }
 
 }  // namespace
