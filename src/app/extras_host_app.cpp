@@ -6,11 +6,14 @@
 #include "app/game_app.h"
 #include "app/title_host_app.h"
 #include "effects/fade_cross.h"
+#include "effects/scroll_normal.h"
+#include "effects/transition_kinds.h"
 #include "engine/task_manager.h"
 #include "platform/codepage.h"
 #include "platform/winmm.h"
 #include "scene/game_main.h"
 #include "screens/cg_mode.h"
+#include "screens/confirm_dialog.h"
 #include "screens/memory_mode.h"
 #include "screens/omake_mode.h"
 #include "screens/sound_mode.h"
@@ -91,7 +94,34 @@ void CAppExtrasHost::StartReplay(const char* pszScript) {
     AppSceneHost().SetTitleMenuText(SJ("メニューに戻る(&T)"));
 }
 // No scroll effect is part of the program yet.
-int CAppExtrasHost::StartScroll(CDirectDrawSurface*, int, int, int, int, int, PauseLink*) { return 0; }
+// The viewers' wide pictures scroll with the scene's own scroll effect.
+int CAppExtrasHost::StartScroll(CDirectDrawSurface* pPicture, int x, int y, int x2, int y2, int nMs,
+                                PauseLink* pWaiter) {
+    auto* scroll = static_cast<CScrollNormal*>(App()->GetEffect(kEntryScrollNormal));
+    if (!scroll || !pWaiter || !GetScreen()) return 0;
+    if (scroll->Start(static_cast<DWORD>(nMs > 0 ? nMs : 0), x, y, x2, y2, GetScreen(), pPicture, 1) != 1) return 0;
+    scroll->GetPauseLink()->SetWaiter(pWaiter);
+    scroll->SetSkippable(1);
+    return 1;
+}
+// The one confirmation dialog, centred, over the picture on the screen.
+int CAppExtrasHost::OpenConfirm(const char* pszText, int nCloseWithFade) {
+    CConfirmDialog* dialog = GetConfirmDialog();
+    if (!dialog || dialog->IsRunning()) return 0;
+    return dialog->OpenCentered(GetScreen(), nCloseWithFade, pszText);
+}
+int CAppExtrasHost::IsConfirmListed() {
+    CConfirmDialog* dialog = GetConfirmDialog();
+    return dialog && dialog->IsRunning() ? 1 : 0;
+}
+int CAppExtrasHost::GetConfirmAnswer() {
+    CConfirmDialog* dialog = GetConfirmDialog();
+    return dialog ? dialog->GetAnswer() : CExtrasHost::GetConfirmAnswer();
+}
+void CAppExtrasHost::PresetConfirmAnswer(int nAnswer) {
+    if (CConfirmDialog* dialog = GetConfirmDialog()) dialog->SetAnswer(nAnswer);
+    else CExtrasHost::PresetConfirmAnswer(nAnswer);
+}
 void CAppExtrasHost::SetTitleState(int nState) {
     if (CTitle* title = App()->GetTitle()) title->SetState(nState);
 }

@@ -29,6 +29,10 @@ public:
     void SetTitleState(int nState) override;
     void DrawTitleFrame(CDirectDrawSurface* pSurface) override;
     PauseLink* GetTitleLink() override;
+    int OpenConfirm(const char* pszText, int nCloseWithFade) override;
+    int IsConfirmListed() override;
+    int GetConfirmAnswer() override;
+    void PresetConfirmAnswer(int nAnswer) override;
 };
 
 // The one host of the running game.
