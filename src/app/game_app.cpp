@@ -5,8 +5,18 @@
 
 #include "app/app_scene_host.h"
 #include "app/title_host_app.h"
+#include "effects/blur_normal.h"
+#include "effects/blur_rotation.h"
+#include "effects/fade_alpha.h"
 #include "effects/fade_cross.h"
+#include "effects/fade_noise.h"
+#include "effects/fade_raster.h"
 #include "effects/fade_simple.h"
+#include "effects/fade_tile.h"
+#include "effects/mask_cross.h"
+#include "effects/mask_move.h"
+#include "effects/wipe_circle.h"
+#include "effects/wipe_line.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "engine/ini_file.h"
@@ -83,9 +93,19 @@ CGameApp::CGameApp() {
     //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
+    m_apEffect[5 - 5] = new CFadeAlpha;    // 5
+    m_apEffect[6 - 5] = new CWipeLine;     // 6
+    m_apEffect[7 - 5] = new CWipeCircle;   // 7
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    m_apEffect[11 - 5] = new CFadeNoise;   // 11
+    m_apEffect[18 - 5] = new CFadeRaster;    // 18
+    m_apEffect[19 - 5] = new CMaskCross;     // 19
+    m_apEffect[20 - 5] = new CMaskMove;      // 20
+    m_apEffect[21 - 5] = new CBlurRotation;  // 21
+    m_apEffect[22 - 5] = new CBlurNormal;    // 22
+    m_apEffect[23 - 5] = new CFadeTile;      // 23
     for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
     SetSceneEffectRows(&AppEffectCommands());
     m_pScriptArchive = new CArchive;   // 42
@@ -140,9 +160,12 @@ CGameApp::~CGameApp() {
     delete m_pMesWinDraw;
     m_pMesWinDraw = nullptr;
     SetSceneEffectRows(nullptr);
+    for (int entry = 5; entry <= 7; ++entry) delete m_apEffect[entry - 5];
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
+    delete m_apEffect[11 - 5];
+    for (int entry = 18; entry <= 23; ++entry) delete m_apEffect[entry - 5];
     delete m_pScriptArchive;
     // Lost surfaces must not be reloaded from an archive that is gone.
     if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)
