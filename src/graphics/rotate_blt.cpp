@@ -3,6 +3,7 @@
 // optional mask.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/effect_blit.h"
@@ -43,6 +44,40 @@ RotateSteps MakeSteps(int px, int py, int qx, int qy, int sine, int cosine, floa
     return s;
 }
 
+// One pixel of 1 to 4 bytes, with copies of a size the compiler knows.
+inline void CopyPixel(BYTE* out, const BYTE* in, int bpp) {
+    switch (bpp) {
+        case 1: *out = *in; break;
+        case 2: std::memcpy(out, in, 2); break;
+        case 3: std::memcpy(out, in, 3); break;
+        default: std::memcpy(out, in, 4); break;
+    }
+}
+
+// Narrows [*first, *last) to the X in [0, n) with 0 <= a + X * d < lim, when
+// a + X * d stays within 32 bits over the whole row (the stepping loop then
+// never wraps); false when it may wrap.
+inline bool SpanWithin(int32_t a, int32_t d, int64_t lim, int n, int* first, int* last) {
+    const int64_t end = int64_t{a} + int64_t{d} * (n - 1);
+    if (end < INT32_MIN || end > INT32_MAX) return false;
+    int64_t lo = 0, hi = n;  // X in [lo, hi)
+    auto ceilDiv = [](int64_t p, int64_t q) { return p / q + ((p % q != 0) && ((p < 0) == (q < 0))); };
+    if (d == 0) {
+        if (a < 0 || a >= lim) hi = 0;
+    } else if (d > 0) {
+        lo = std::max<int64_t>(lo, ceilDiv(-int64_t{a}, d));
+        hi = std::min<int64_t>(hi, ceilDiv(lim - a, d));
+    } else {
+        // a + X d < lim  <=>  X > (a - lim) / -d ;  a + X d >= 0  <=>  X <= a / -d
+        const int64_t e = -int64_t{d};
+        lo = std::max<int64_t>(lo, (int64_t{a} - lim) >= 0 ? (int64_t{a} - lim) / e + 1 : ceilDiv(int64_t{a} - lim + 1, e));
+        hi = std::min<int64_t>(hi, a >= 0 ? int64_t{a} / e + 1 : 0);
+    }
+    *first = static_cast<int>(std::max<int64_t>(*first, lo));
+    *last = static_cast<int>(std::max<int64_t>(std::min<int64_t>(*last, hi), *first));
+    return true;
+}
+
 inline int32_t Add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -63,14 +98,26 @@ void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const Effe
     for (int Y = 0; Y < dst.height; ++Y) {
         BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
         int32_t U = rowU, V = rowV;
-        for (int X = 0; X < dst.width; ++X) {
-            if (U >= 0 && U < limU && V >= 0 && V < limV) {
-                const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
-                                 static_cast<ptrdiff_t>(U >> 16) * bpp;
-                std::memcpy(out + X * bpp, in, bpp);
+        int first = 0, last = dst.width;
+        if (SpanWithin(rowU, st.dux, limU, dst.width, &first, &last) &&
+            SpanWithin(rowV, st.dvx, limV, dst.width, &first, &last)) {
+            // Neither position wraps along the row: only the span lands on src.
+            for (int X = first; X < last; ++X) {
+                const int64_t u = int64_t{rowU} + int64_t{X} * st.dux, v = int64_t{rowV} + int64_t{X} * st.dvx;
+                const BYTE* in = src.bits + static_cast<ptrdiff_t>(v >> 16) * src.pitch +
+                                 static_cast<ptrdiff_t>(u >> 16) * bpp;
+                CopyPixel(out + X * bpp, in, bpp);
             }
-            U = Add(U, st.dux);
-            V = Add(V, st.dvx);
+        } else {
+            for (int X = 0; X < dst.width; ++X) {
+                if (U >= 0 && U < limU && V >= 0 && V < limV) {
+                    const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
+                                     static_cast<ptrdiff_t>(U >> 16) * bpp;
+                    CopyPixel(out + X * bpp, in, bpp);
+                }
+                U = Add(U, st.dux);
+                V = Add(V, st.dvx);
+            }
         }
         rowU = Add(rowU, st.duy);
         rowV = Add(rowV, st.dvy);

@@ -230,6 +230,17 @@ void ConvertRow(GdiPixelFormat df, uint8_t* d, GdiPixelFormat sf, const uint8_t*
         std::memcpy(d, s, static_cast<size_t>(n) * GdiBytesPerPixel(df));
         return;
     }
+    // Software pictures reach a 32-bit screen every frame of some effects:
+    // the same bytes as the pixel-by-pixel path, in a loop that vectorises.
+    if (sf == GdiPixelFormat::Bgr24 && df == GdiPixelFormat::Xrgb32) {
+        for (int i = 0; i < n; ++i) {
+            d[i * 4] = s[i * 3];
+            d[i * 4 + 1] = s[i * 3 + 1];
+            d[i * 4 + 2] = s[i * 3 + 2];
+            d[i * 4 + 3] = 0;
+        }
+        return;
+    }
     int db = GdiBytesPerPixel(df), sb = GdiBytesPerPixel(sf);
     for (int i = 0; i < n; ++i) GdiWritePixel(df, d + i * db, GdiReadPixel(sf, s + i * sb));
 }
