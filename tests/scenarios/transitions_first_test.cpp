@@ -1,6 +1,7 @@
 // The mask and wipe transitions as a player meets them on the demo game's
 // straight route: the staggered columns at the first character's entrance,
-// the mask cross into the post office and the blinds as its keeper appears.
+// the mask cross into the post office, the blinds as its keeper appears,
+// the zoomed mask over the letter and the noise back at the counter.
 // Each is caught in frames taken every few frames across its DRAW: one of
 // them shows neither the old nor the new picture, and the frames after its
 // end show the new picture and stay on it.
@@ -67,7 +68,7 @@ void ExpectTransition(const ScenarioResult& r, const std::string& prefix, int co
     for (int i = last; i < count; ++i) EXPECT_EQ(0, Differ(f[i], newPicture)) << "frame " << i;
 }
 
-TEST(TransitionsScenario, WipeLineMaskCrossAndBlindPlayOnTheStraightRoute) {
+TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     std::string steps = kToFirstPage;
     // Page 1 → WAIP-LINE x, 600 ms: 18 frames.
     steps += Press() + Burst("wipe", 18, 2);
@@ -78,13 +79,22 @@ TEST(TransitionsScenario, WipeLineMaskCrossAndBlindPlayOnTheStraightRoute) {
     // MASK_CROSS, 1200 ms (36 frames) opens the post office.
     steps += "wait 80\n" + Press() + "wait 80\n" + Press() + "wait 30\n" + Burst("cross", 32, 3);
     // Its first page → FADE-BLIND y, 800 ms (24 frames) as the keeper appears.
-    steps += "wait 60\n" + Press() + Burst("blind", 20, 2) + "end\n";
+    steps += "wait 60\n" + Press() + Burst("blind", 20, 2);
+    // Three pages at the counter (cross-fades, the zoom and the shake between
+    // them, with time for the zoom and the shake to play out); then the letter is read: FADE-ALPHA, the radial mask zoomed from
+    // 1 to 4 times its size, 1536 ms (46 frames).
+    steps += "wait 100\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + "wait 240\n" + Press() +
+             Burst("alpha", 40, 2);
+    // The letter's second page; back at the post office, FADE-NOISE, 900 ms (27 frames).
+    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + Burst("noise", 24, 2) + "end\n";
     ScenarioResult r = PlayScenario("transitions_first", steps, 240);
     ASSERT_PLAYED(r);
     ASSERT_FALSE(r.timedOut) << r.Report();
     ExpectTransition(r, "wipe", 18);
     ExpectTransition(r, "cross", 32);
     ExpectTransition(r, "blind", 20);
+    ExpectTransition(r, "alpha", 40);
+    ExpectTransition(r, "noise", 24);
     EXPECT_EQ(0, r.exitCode) << r.output;
 }
 
