@@ -78,6 +78,22 @@ inline bool SpanWithin(int32_t a, int32_t d, int64_t lim, int n, int* first, int
     return true;
 }
 
+// Pixels first..last-1 of a row whose source positions (16.16, starting at
+// u, v) all lie in src.
+template <int B>
+void CopySpan(BYTE* out, const EffectPixels& src, int32_t u, int32_t v, int32_t du, int32_t dv, int first,
+              int last) {
+    const BYTE* bits = src.bits;
+    const ptrdiff_t pitch = src.pitch;
+    BYTE* d = out + static_cast<ptrdiff_t>(first) * B;
+    // Stepped unsigned: the step past the last pixel may leave 32 bits.
+    uint32_t uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
+    for (int X = first; X < last; ++X, d += B, uu += static_cast<uint32_t>(du), vv += static_cast<uint32_t>(dv)) {
+        const ptrdiff_t row = static_cast<int32_t>(vv) >> 16, col = static_cast<int32_t>(uu) >> 16;
+        std::memcpy(d, bits + row * pitch + col * B, B);
+    }
+}
+
 inline int32_t Add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -102,11 +118,13 @@ void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const Effe
         if (SpanWithin(rowU, st.dux, limU, dst.width, &first, &last) &&
             SpanWithin(rowV, st.dvx, limV, dst.width, &first, &last)) {
             // Neither position wraps along the row: only the span lands on src.
-            for (int X = first; X < last; ++X) {
-                const int64_t u = int64_t{rowU} + int64_t{X} * st.dux, v = int64_t{rowV} + int64_t{X} * st.dvx;
-                const BYTE* in = src.bits + static_cast<ptrdiff_t>(v >> 16) * src.pitch +
-                                 static_cast<ptrdiff_t>(u >> 16) * bpp;
-                CopyPixel(out + X * bpp, in, bpp);
+            const int32_t u = static_cast<int32_t>(int64_t{rowU} + int64_t{first} * st.dux);
+            const int32_t v = static_cast<int32_t>(int64_t{rowV} + int64_t{first} * st.dvx);
+            switch (bpp) {
+                case 1: CopySpan<1>(out, src, u, v, st.dux, st.dvx, first, last); break;
+                case 2: CopySpan<2>(out, src, u, v, st.dux, st.dvx, first, last); break;
+                case 3: CopySpan<3>(out, src, u, v, st.dux, st.dvx, first, last); break;
+                default: CopySpan<4>(out, src, u, v, st.dux, st.dvx, first, last); break;
             }
         } else {
             for (int X = 0; X < dst.width; ++X) {
