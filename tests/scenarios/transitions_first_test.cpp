@@ -1,7 +1,8 @@
 // The mask and wipe transitions as a player meets them on the demo game's
 // straight route: the staggered columns at the first character's entrance,
 // the mask cross into the post office, the blinds as its keeper appears,
-// the zoomed mask over the letter and the noise back at the counter.
+// the zoomed mask over the letter, the noise back at the counter, the raster
+// wave into the night and the circle that opens the map.
 // Each is caught in frames taken every few frames across its DRAW: one of
 // them shows neither the old nor the new picture, and the frames after its
 // end show the new picture and stay on it.
@@ -86,7 +87,11 @@ TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     steps += "wait 100\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + "wait 240\n" + Press() +
              Burst("alpha", 40, 2);
     // The letter's second page; back at the post office, FADE-NOISE, 900 ms (27 frames).
-    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + Burst("noise", 24, 2) + "end\n";
+    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + Burst("noise", 24, 2);
+    // To the night: the date card (about two seconds), then FADE-RASTER, 1000 ms.
+    steps += "wait 100\n" + Press() + "wait 84\n" + Burst("raster", 30, 2);
+    // The snow page, the rain page, the dark road; then WAIP-CIRCLE Inside, 800 ms, opens the map.
+    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + Burst("circle", 20, 2) + "end\n";
     ScenarioResult r = PlayScenario("transitions_first", steps, 240);
     ASSERT_PLAYED(r);
     ASSERT_FALSE(r.timedOut) << r.Report();
@@ -95,6 +100,8 @@ TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     ExpectTransition(r, "blind", 20);
     ExpectTransition(r, "alpha", 40);
     ExpectTransition(r, "noise", 24);
+    ExpectTransition(r, "raster", 30);
+    ExpectTransition(r, "circle", 20);
     EXPECT_EQ(0, r.exitCode) << r.output;
 }
 
