@@ -82,16 +82,19 @@ TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     // Its first page → FADE-BLIND y, 800 ms (24 frames) as the keeper appears.
     steps += "wait 60\n" + Press() + Burst("blind", 20, 2);
     // Three pages at the counter (cross-fades, the zoom and the shake between
-    // them, with time for the zoom and the shake to play out); then the letter is read: FADE-ALPHA, the radial mask zoomed from
-    // 1 to 4 times its size, 1536 ms (46 frames).
+    // them, with time for the zoom and the shake to play out); then the
+    // letter is read: FADE-ALPHA, the radial mask zoomed from 1 to 4 times
+    // its size, 1536 ms (46 frames).
     steps += "wait 100\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + "wait 240\n" + Press() +
              Burst("alpha", 40, 2);
     // The letter's second page; back at the post office, FADE-NOISE, 900 ms (27 frames).
     steps += "wait 60\n" + Press() + "wait 100\n" + Press() + Burst("noise", 24, 2);
     // To the night: the date card (about two seconds), then FADE-RASTER, 1000 ms.
     steps += "wait 100\n" + Press() + "wait 84\n" + Burst("raster", 30, 2);
-    // The snow page, the rain page, the dark road; then WAIP-CIRCLE Inside, 800 ms, opens the map.
-    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + Burst("circle", 20, 2) + "end\n";
+    // The snow page, the rain page, the dark road; then WAIP-CIRCLE Inside,
+    // 800 ms, opens the map.
+    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + Burst("circle", 20, 2) +
+             "end\n";
     ScenarioResult r = PlayScenario("transitions_first", steps, 240);
     ASSERT_PLAYED(r);
     ASSERT_FALSE(r.timedOut) << r.Report();
