@@ -93,7 +93,10 @@ TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     steps += "wait 100\n" + Press() + "wait 84\n" + Burst("raster", 30, 2);
     // The snow page, the rain page, the dark road; then WAIP-CIRCLE Inside,
     // 800 ms, opens the map.
-    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + Burst("circle", 20, 2) +
+    steps += "wait 60\n" + Press() + "wait 100\n" + Press() + "wait 100\n" + Press() + Burst("circle", 20, 2);
+    // The map asks the way: the shore (the lower region, clicked above the
+    // message window) slides MASK_MOVE, 1000 ms (30 frames), in from the right.
+    steps += "wait 60\n" + Press() + "wait 30\nmove 560 380\nwait 5\n" + Press(560, 380) + Burst("move", 24, 2) +
              "end\n";
     ScenarioResult r = PlayScenario("transitions_first", steps, 240);
     ASSERT_PLAYED(r);
@@ -105,6 +108,7 @@ TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     ExpectTransition(r, "noise", 24);
     ExpectTransition(r, "raster", 30);
     ExpectTransition(r, "circle", 20);
+    ExpectTransition(r, "move", 24);
     EXPECT_EQ(0, r.exitCode) << r.output;
 }
 
