@@ -46,7 +46,9 @@ int Differ(const CapturedFrame& a, const CapturedFrame& b) {
 
 // Checks one transition's frames: the first shows the old picture, a later
 // one neither picture, and from the end on every frame the new one.
-void ExpectTransition(const ScenarioResult& r, const std::string& prefix, int count) {
+// Frames may differ by up to `tolerance` pixels without counting as a change
+// (weather that starts over the new picture).
+void ExpectTransition(const ScenarioResult& r, const std::string& prefix, int count, int tolerance = 0) {
     SCOPED_TRACE(prefix);
     std::vector<CapturedFrame> f;
     for (int i = 0; i < count; ++i) {
@@ -63,10 +65,10 @@ void ExpectTransition(const ScenarioResult& r, const std::string& prefix, int co
     // The last frame that still changes is the end; every frame after it is the new picture.
     int last = 0;
     for (int i = 1; i < count; ++i)
-        if (Differ(f[i], f[i - 1]) > 0) last = i;
+        if (Differ(f[i], f[i - 1]) > tolerance) last = i;
     EXPECT_GT(last, mid) << "the transition went on after its middle frame";
     EXPECT_LT(last, count - 2) << "the transition ended within the frames taken";
-    for (int i = last; i < count; ++i) EXPECT_EQ(0, Differ(f[i], newPicture)) << "frame " << i;
+    for (int i = last; i < count; ++i) EXPECT_LE(Differ(f[i], newPicture), tolerance) << "frame " << i;
 }
 
 TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
@@ -106,7 +108,8 @@ TEST(TransitionsScenario, WipesMasksAndNoisePlayOnTheStraightRoute) {
     ExpectTransition(r, "blind", 20);
     ExpectTransition(r, "alpha", 40);
     ExpectTransition(r, "noise", 24);
-    ExpectTransition(r, "raster", 30);
+    // Snow starts to fall over the night as soon as the wave has gone.
+    ExpectTransition(r, "raster", 30, 3000);
     ExpectTransition(r, "circle", 20);
     ExpectTransition(r, "move", 24);
     EXPECT_EQ(0, r.exitCode) << r.output;
