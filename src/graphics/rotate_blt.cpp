@@ -70,7 +70,8 @@ inline bool SpanWithin(int32_t a, int32_t d, int64_t lim, int n, int* first, int
     } else {
         // a + X d < lim  <=>  X > (a - lim) / -d ;  a + X d >= 0  <=>  X <= a / -d
         const int64_t e = -int64_t{d};
-        lo = std::max<int64_t>(lo, (int64_t{a} - lim) >= 0 ? (int64_t{a} - lim) / e + 1 : ceilDiv(int64_t{a} - lim + 1, e));
+        const int64_t p = int64_t{a} - lim;
+        lo = std::max<int64_t>(lo, p >= 0 ? p / e + 1 : ceilDiv(p + 1, e));
         hi = std::min<int64_t>(hi, a >= 0 ? int64_t{a} / e + 1 : 0);
     }
     *first = static_cast<int>(std::max<int64_t>(*first, lo));

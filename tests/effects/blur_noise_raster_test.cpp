@@ -138,7 +138,9 @@ TEST_P(WholePictureTest, BlurNormalFramesSmearAlongTheAxis) {
             Q.BlendBlt(&rc, &P, 0, 0, W - dx, H - dy, &R, dx, dy, dwAlpha);
             R.BlendBlt(&rc, &Q, dx, dy, W - dx, H - dy, &P, 0, 0, dwAlpha);
             EXPECT_TRUE(Same(m_pDest.get(), Shown(&R).get())) << "d " << d;
-            if (d == 20) EXPECT_FALSE(Same(m_pDest.get(), Shown(&Q).get())) << "the frame is R, not Q";
+            if (d == 20) {
+                EXPECT_FALSE(Same(m_pDest.get(), Shown(&Q).get())) << "the frame is R, not Q";
+            }
             nPhase = (nPhase + 1) % 3;
         }
         EXPECT_TRUE(Listed(&blur));
@@ -240,7 +242,8 @@ TEST_P(WholePictureTest, FadeRasterFramesShiftRowsRiseCrossAndFall) {
         uint8_t* d = p->Lock();
         for (int y = 0; y < H; ++y) {
             const int j = static_cast<int>((k + y) % 256);
-            const int o = static_cast<int>(std::sin(static_cast<float>(j) * 0.024543673f) * static_cast<float>(a)) + nError;
+            const float fWave = std::sin(static_cast<float>(j) * 0.024543673f) * static_cast<float>(a);
+            const int o = static_cast<int>(fWave) + nError;
             for (int x = 0; x < W; ++x) {
                 const int sx = ((x - o) % W + W) % W;
                 std::memcpy(d + y * p->GetPitch() + x * Bpp(), s + y * pSource->GetPitch() + sx * Bpp(), Bpp());
@@ -276,8 +279,12 @@ TEST_P(WholePictureTest, FadeRasterFramesShiftRowsRiseCrossAndFall) {
             pSource = source.get();
         }
         EXPECT_TRUE(Same(m_pDest.get(), shifted(pSource, t.nAmplitude, t.k, 0).get()));
-        if (t.k == 100) EXPECT_FALSE(Same(m_pDest.get(), shifted(pSource, t.nAmplitude, t.k + 1, 0).get()));
-        if (t.k == 50) EXPECT_FALSE(Same(m_pDest.get(), shifted(pSource, t.nAmplitude, t.k, 1).get()));
+        if (t.k == 100) {
+            EXPECT_FALSE(Same(m_pDest.get(), shifted(pSource, t.nAmplitude, t.k + 1, 0).get()));
+        }
+        if (t.k == 50) {
+            EXPECT_FALSE(Same(m_pDest.get(), shifted(pSource, t.nAmplitude, t.k, 1).get()));
+        }
     }
     EXPECT_TRUE(Listed(&raster));
     FrameAfter(1);

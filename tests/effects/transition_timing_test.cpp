@@ -120,7 +120,9 @@ TEST_P(TransitionTimingTest, EachKindEndsOnTimeAndWakesTheScene) {
         EXPECT_FALSE(Listed(pEffect.get()));
         EXPECT_EQ(1, m_Waiter.IsResume());
         EXPECT_EQ(0, TransitionFlag());
-        if (c.bEndsOnNew) EXPECT_TRUE(Same(m_pDest.get(), m_pNew.get()));
+        if (c.bEndsOnNew) {
+            EXPECT_TRUE(Same(m_pDest.get(), m_pNew.get()));
+        }
         m_Waiter.SetResume(0);
         m_Waiter.SetPause(0);
         Send(WM_NULL);  // the ended effect's receiver leaves the list

@@ -190,14 +190,16 @@ TEST_P(WipeTest, FadeTileFramesRepeatThePatternOverTheScreen) {
         std::vector<uint8_t> v(800 * 600);
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
-                v[static_cast<size_t>(y) * 800 + x] = pattern[static_cast<size_t>(y % kTh) * kTw * kFrames + f * kTw + x % kTw];
+                v[static_cast<size_t>(y) * 800 + x] =
+                    pattern[static_cast<size_t>(y % kTh) * kTw * kFrames + f * kTw + x % kTw];
         return v;
     };
     auto sprites = [&](int f) {
         auto p = Picture();
         p->Blt(0, 0, W, H, m_pOld.get(), 0, 0, 0);
         for (int y = 0; y < H; y += kTh)
-            for (int x = 0; x < W; x += kTw) p->Blt(x, y, std::min(kTw, W - x), std::min(kTh, H - y), sheet.get(), kTw * f, 0, 2);
+            for (int x = 0; x < W; x += kTw)
+                p->Blt(x, y, std::min(kTw, W - x), std::min(kTh, H - y), sheet.get(), kTw * f, 0, 2);
         return p;
     };
     for (DWORD dwSprite : {0u, 1u}) {

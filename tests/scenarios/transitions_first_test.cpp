@@ -30,7 +30,8 @@ std::string Press(int x = 400, int y = 300) {
 // count captures named prefix0.png ... every `every` frames.
 std::string Burst(const std::string& prefix, int count, int every) {
     std::string s;
-    for (int i = 0; i < count; ++i) s += "capture " + prefix + std::to_string(i) + ".png\nwait " + std::to_string(every) + "\n";
+    for (int i = 0; i < count; ++i)
+        s += "capture " + prefix + std::to_string(i) + ".png\nwait " + std::to_string(every) + "\n";
     return s;
 }
 
