@@ -8,17 +8,27 @@
 #include "app/extras_host_app.h"
 #include "app/title_host_app.h"
 #include "effects/batch_anim.h"
+#include "effects/blur_normal.h"
+#include "effects/blur_rotation.h"
 #include "effects/earthquake.h"
+#include "effects/fade_alpha.h"
 #include "effects/fade_cross.h"
+#include "effects/fade_noise.h"
+#include "effects/fade_raster.h"
 #include "effects/fade_simple.h"
+#include "effects/fade_tile.h"
 #include "effects/fade_water.h"
 #include "effects/fade_whirl.h"
 #include "effects/leaf_effect.h"
+#include "effects/mask_cross.h"
+#include "effects/mask_move.h"
 #include "effects/rain_effect.h"
 #include "effects/rotate.h"
 #include "effects/scroll_normal.h"
 #include "effects/snow_effect.h"
 #include "effects/weather_set.h"
+#include "effects/wipe_circle.h"
+#include "effects/wipe_line.h"
 #include "effects/zoom_normal.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
@@ -103,9 +113,13 @@ CGameApp::CGameApp() {
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
     CreateMoviePlayers();  // 30, 31
+    m_apEffect[5 - 5] = new CFadeAlpha;    // 5
+    m_apEffect[6 - 5] = new CWipeLine;     // 6
+    m_apEffect[7 - 5] = new CWipeCircle;   // 7
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
+    m_apEffect[11 - 5] = new CFadeNoise;   // 11
     auto* pScroll = new CScrollNormal;     // 12
     pScroll->SetGameScreen(&m_pGameMain->GameScreen());
     m_apEffect[12 - 5] = pScroll;
@@ -116,6 +130,12 @@ CGameApp::CGameApp() {
     m_apEffect[15 - 5] = new CFadeWhirl;     // 15
     m_apEffect[16 - 5] = new CZoomNormal;    // 16
     m_apEffect[17 - 5] = new CZoomRotation;  // 17
+    m_apEffect[18 - 5] = new CFadeRaster;    // 18
+    m_apEffect[19 - 5] = new CMaskCross;     // 19
+    m_apEffect[20 - 5] = new CMaskMove;      // 20
+    m_apEffect[21 - 5] = new CBlurRotation;  // 21
+    m_apEffect[22 - 5] = new CBlurNormal;    // 22
+    m_apEffect[23 - 5] = new CFadeTile;      // 23
     m_apEffect[24 - 5] = new CRotate;        // 24
     m_apEffect[25 - 5] = new CEarthquake;    // 25
     for (int entry = 5; entry <= 25; ++entry) AppEffectCommands().SetEffect(entry, m_apEffect[entry - 5]);
@@ -191,13 +211,16 @@ CGameApp::~CGameApp() {
     m_pMesWinDraw = nullptr;
     SetSceneEffectRows(nullptr);
     DestroyMoviePlayers();
+    // In construction order, but 9 (the scene's and the title's cross-fade)
+    // before 8.
+    for (int entry = 5; entry <= 7; ++entry) delete m_apEffect[entry - 5];
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
-    delete m_apEffect[10 - 5];
-    for (int entry : {12, 13, 14, 15, 16, 17, 24, 25}) {
+    for (int entry = 10; entry <= 25; ++entry) {
+        if (entry == 8 || entry == 9) continue;
         delete m_apEffect[entry - 5];
-        m_apEffect[entry - 5] = nullptr;
     }
+    for (CEffect*& effect : m_apEffect) effect = nullptr;
     AppEffectCommands().SetEffect(26, nullptr);
     delete m_pBatchAnim;
     m_pBatchAnim = nullptr;

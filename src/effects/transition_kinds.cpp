@@ -1,12 +1,21 @@
 #include "effects/transition_kinds.h"
 
 #include "effects/batch_anim.h"
+#include "effects/blur_normal.h"
+#include "effects/blur_rotation.h"
 #include "effects/earthquake.h"
+#include "effects/fade_alpha.h"
 #include "effects/fade_cross.h"
+#include "effects/fade_noise.h"
+#include "effects/fade_raster.h"
 #include "effects/fade_water.h"
 #include "effects/fade_whirl.h"
+#include "effects/mask_cross.h"
+#include "effects/mask_move.h"
 #include "effects/rotate.h"
 #include "effects/scroll_normal.h"
+#include "effects/wipe_circle.h"
+#include "effects/wipe_line.h"
 #include "effects/zoom_normal.h"
 #include "engine/error_log.h"
 #include "engine/pause_link.h"
@@ -80,30 +89,95 @@ int StartEarthquakeKind(CEffect* pEffect, const EffectStartArgs& args) {
     return static_cast<CEarthquake*>(pEffect)->Start(dwMode, static_cast<int32_t>(args.Scaled(1)), args.pScreen,
                                                      args.pEvent, 1);
 }
+// WAIP-LINE / FADE-BLIND a1 "x" (columns, moving right) or other (rows, moving down), a2 t.
+int StartWipeLineKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CWipeLine*>(pEffect)->Start(args.Scaled(1), args.ArgIs(0, "x") ? 0 : 1, 1, args.pScreen,
+                                                   args.pOld, args.pNew, 1);
+}
+int StartFadeBlindKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CWipeLine*>(pEffect)->Start(args.Scaled(1), args.ArgIs(0, "x") ? 0 : 1, 0, args.pScreen,
+                                                   args.pOld, args.pNew, 1);
+}
+
+// WAIP-CIRCLE a1 "Inside" (from the centre) or other (along the angles), a2 t.
+int StartWipeCircleKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CWipeCircle*>(pEffect)->Start(args.Scaled(1), args.ArgIs(0, "Inside") ? 0 : 1, args.pScreen,
+                                                     args.pOld, args.pNew, 1);
+}
+
+// FADE-RASTER a1 t.
+int StartFadeRasterKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CFadeRaster*>(pEffect)->Start(args.Scaled(0), args.pScreen, args.pOld, args.pNew, 2, 1);
+}
+
+// FADE-ALPHA a1 mask, a2 from, a3 to, a4 "ON" (spin) or other, a5 t.
+int StartFadeAlphaKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CFadeAlpha*>(pEffect)->Start(
+        args.Scaled(4), args.Arg(0), static_cast<float>(args.Value(1)), static_cast<float>(args.Value(2)),
+        args.pScreen, args.pOld, args.pNew, args.ArgIs(3, "ON") ? 1 : 0, 1, args.pPictures);
+}
+
+// FADE-NOISE a1 t, over the whole screen.
+int StartFadeNoiseKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CFadeNoise*>(pEffect)->Start(args.Scaled(0), args.pScreen, args.pOld, args.pNew, 1, nullptr);
+}
+
+// MASK_CROSS a1 t, a2 mask.
+int StartMaskCrossKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CMaskCross*>(pEffect)->Start(args.Scaled(0), args.Arg(1), args.pScreen, args.pOld, args.pNew,
+                                                    1, args.pPictures);
+}
+
+// MASK_MOVE a1 t, a2 mask, a3 "right", "top", "bottom" or other (from the left).
+int StartMaskMoveKind(CEffect* pEffect, const EffectStartArgs& args) {
+    DWORD dwDirection = CMaskMove::kFromLeft;
+    if (args.ArgIs(2, "right"))
+        dwDirection = CMaskMove::kFromRight;
+    else if (args.ArgIs(2, "top"))
+        dwDirection = CMaskMove::kFromTop;
+    else if (args.ArgIs(2, "bottom"))
+        dwDirection = CMaskMove::kFromBottom;
+    return static_cast<CMaskMove*>(pEffect)->Start(args.Scaled(0), args.Arg(1), args.pScreen, args.pOld, args.pNew,
+                                                   dwDirection, 1, args.pPictures);
+}
+
+// EVENT BLUR-ROTATION a1 "ON" (turn) or other, a2 from, a3 to, a4 alpha, a5 t.
+int StartBlurRotationKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CBlurRotation*>(pEffect)->Start(
+        args.Scaled(4), static_cast<float>(args.Value(1)), static_cast<float>(args.Value(2)), args.pScreen,
+        args.pEvent, static_cast<DWORD>(args.Clamped(3, 0, 255)), args.ArgIs(0, "ON") ? 1 : 0, 1);
+}
+
+// EVENT BLUR-NORMAL a1 "x" (along the horizontal axis) or other, a2 alpha, a3 t in tens of ms.
+int StartBlurNormalKind(CEffect* pEffect, const EffectStartArgs& args) {
+    return static_cast<CBlurNormal*>(pEffect)->Start(args.Scaled(2), args.pScreen, args.pEvent,
+                                                     args.ArgIs(0, "x") ? 0 : 1,
+                                                     static_cast<DWORD>(args.Clamped(1, 0, 255)), 1);
+}
 
 // Effect classes plug in by filling their row's starter.
 TransitionKind g_TransitionKinds[] = {
     {"FADE-CROSS", EffectCommand::Draw, kEntryFadeCross, StartFadeCrossKind},
-    {"WAIP-LINE", EffectCommand::Draw, 6, nullptr},
-    {"WAIP-CIRCLE", EffectCommand::Draw, 7, nullptr},
-    {"FADE-BLIND", EffectCommand::Draw, 6, nullptr},
+    {"WAIP-LINE", EffectCommand::Draw, 6, StartWipeLineKind},
+    {"WAIP-CIRCLE", EffectCommand::Draw, 7, StartWipeCircleKind},
+    {"FADE-BLIND", EffectCommand::Draw, 6, StartFadeBlindKind},
     {"ZOOM-NORMAL", EffectCommand::Draw, 16, StartZoomNormalKind},
     {"ZOOM-ROTATION", EffectCommand::Draw, 17, StartZoomRotationKind},
-    {"FADE-RASTER", EffectCommand::Draw, 18, nullptr},
+    {"FADE-RASTER", EffectCommand::Draw, 18, StartFadeRasterKind},
     {"FADE-WHIRL", EffectCommand::Draw, 15, StartFadeWhirlKind},
-    {"FADE-ALPHA", EffectCommand::Draw, 5, nullptr},
+    {"FADE-ALPHA", EffectCommand::Draw, 5, StartFadeAlphaKind},
     {"FADE-WATER", EffectCommand::Draw, 14, StartFadeWaterKind},
-    {"FADE-NOISE", EffectCommand::Draw, 11, nullptr},
+    {"FADE-NOISE", EffectCommand::Draw, 11, StartFadeNoiseKind},
     {"SCROLL-NORMAL", EffectCommand::Draw, kEntryScrollNormal, StartScrollNormalKind},
     {"SCROLL-NORMAL2", EffectCommand::Draw, kEntryScrollNormal2, StartScrollNormal2Kind},
-    {"MASK_CROSS", EffectCommand::Draw, 19, nullptr},
-    {"MASK_MOVE", EffectCommand::Draw, 20, nullptr},
+    {"MASK_CROSS", EffectCommand::Draw, 19, StartMaskCrossKind},
+    {"MASK_MOVE", EffectCommand::Draw, 20, StartMaskMoveKind},
     {"BATCH-ANIM", EffectCommand::Draw, kEntryBatchAnim, StartBatchAnimKind},
     {"RIPPLE", EffectCommand::Event, 14, StartRippleKind},
     {"ROTATE", EffectCommand::Event, 24, StartRotateKind},
     {"EARTHQUAKE", EffectCommand::Event, 25, StartEarthquakeKind},
-    {"BLUR-ROTATION", EffectCommand::Event, 21, nullptr},
-    {"BLUR-NORMAL", EffectCommand::Event, 22, nullptr},
+    {"BLUR-ROTATION", EffectCommand::Event, 21, StartBlurRotationKind},
+    {"BLUR-NORMAL", EffectCommand::Event, 22, StartBlurNormalKind},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/win_types.h"
 
+class CArchive;
 class CDirectDrawSurface;
 class CEffect;
 
@@ -23,6 +24,7 @@ struct EffectStartArgs {
     CDirectDrawSurface* pEvent = nullptr;   // EVENT: the current picture
     CDirectDrawSurface* pScroll = nullptr;  // SCROLL-NORMAL(2): the whole background at full size
     CDirectDrawSurface* pOverlay = nullptr; // SCROLL-NORMAL2: the picture laid over the moving one
+    CArchive* pPictures = nullptr;          // where mask pictures are read from
 
     const char* Arg(int i) const { return (i >= 0 && i < kMaxArgs && pszArgs[i]) ? pszArgs[i] : ""; }
     int32_t Value(int i) const { return (i >= 0 && i < kMaxArgs) ? nValues[i] : -1; }

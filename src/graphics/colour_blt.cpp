@@ -1,6 +1,7 @@
 // Per-pixel colour blitters: the screen blend of the scene filter, grey
 // noise, the negative and the brightness lift.
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/effect_blit.h"
 
@@ -83,27 +84,41 @@ int NoisePixels(EffectPixels& dst, bool surfaceState) {
         }
         return 0;
     }
+    // One loop per format: the generator is serial, the stores need not branch.
+    const int pairs = dst.width / 2;
     for (int Y = 0; Y < dst.height; ++Y) {
         BYTE* p = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
-        for (int i = 0; i < dst.width / 2; ++i) {
-            const BYTE v = NextNoise(&g_noiseSurface);
-            for (int k = 0; k < 2; ++k, p += bpp) {
-                switch (dst.format) {
-                    case 8888:
-                        p[0] = p[1] = p[2] = v;
-                        p[3] = 0;
-                        break;
-                    case 565:
-                        PutWord(p, (v >> 3) << 11 | (v >> 2) << 5 | (v >> 3));
-                        break;
-                    case 555:
-                        PutWord(p, (v >> 3) << 10 | (v >> 3) << 5 | (v >> 3));
-                        break;
-                    default:
-                        p[0] = p[1] = p[2] = v;
-                        break;
+        switch (dst.format) {
+            case 8888:
+                for (int i = 0; i < pairs; ++i, p += 8) {
+                    const BYTE v = NextNoise(&g_noiseSurface);
+                    const uint32_t px = v * 0x010101u;
+                    std::memcpy(p, &px, 4);
+                    std::memcpy(p + 4, &px, 4);
                 }
-            }
+                break;
+            case 565:
+                for (int i = 0; i < pairs; ++i, p += 4) {
+                    const BYTE v = NextNoise(&g_noiseSurface);
+                    const int w = (v >> 3) << 11 | (v >> 2) << 5 | (v >> 3);
+                    PutWord(p, w);
+                    PutWord(p + 2, w);
+                }
+                break;
+            case 555:
+                for (int i = 0; i < pairs; ++i, p += 4) {
+                    const BYTE v = NextNoise(&g_noiseSurface);
+                    const int w = (v >> 3) << 10 | (v >> 3) << 5 | (v >> 3);
+                    PutWord(p, w);
+                    PutWord(p + 2, w);
+                }
+                break;
+            default:
+                for (int i = 0; i < pairs; ++i, p += 2 * bpp) {
+                    const BYTE v = NextNoise(&g_noiseSurface);
+                    std::memset(p, v, 2 * static_cast<size_t>(bpp));
+                }
+                break;
         }
     }
     return 0;

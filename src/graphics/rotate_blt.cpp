@@ -3,6 +3,7 @@
 // optional mask.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/effect_blit.h"
@@ -43,6 +44,57 @@ RotateSteps MakeSteps(int px, int py, int qx, int qy, int sine, int cosine, floa
     return s;
 }
 
+// One pixel of 1 to 4 bytes, with copies of a size the compiler knows.
+inline void CopyPixel(BYTE* out, const BYTE* in, int bpp) {
+    switch (bpp) {
+        case 1: *out = *in; break;
+        case 2: std::memcpy(out, in, 2); break;
+        case 3: std::memcpy(out, in, 3); break;
+        default: std::memcpy(out, in, 4); break;
+    }
+}
+
+// Narrows [*first, *last) to the X in [0, n) with 0 <= a + X * d < lim, when
+// a + X * d stays within 32 bits over the whole row (the stepping loop then
+// never wraps); false when it may wrap.
+inline bool SpanWithin(int32_t a, int32_t d, int64_t lim, int n, int* first, int* last) {
+    const int64_t end = int64_t{a} + int64_t{d} * (n - 1);
+    if (end < INT32_MIN || end > INT32_MAX) return false;
+    int64_t lo = 0, hi = n;  // X in [lo, hi)
+    auto ceilDiv = [](int64_t p, int64_t q) { return p / q + ((p % q != 0) && ((p < 0) == (q < 0))); };
+    if (d == 0) {
+        if (a < 0 || a >= lim) hi = 0;
+    } else if (d > 0) {
+        lo = std::max<int64_t>(lo, ceilDiv(-int64_t{a}, d));
+        hi = std::min<int64_t>(hi, ceilDiv(lim - a, d));
+    } else {
+        // a + X d < lim  <=>  X > (a - lim) / -d ;  a + X d >= 0  <=>  X <= a / -d
+        const int64_t e = -int64_t{d};
+        const int64_t p = int64_t{a} - lim;
+        lo = std::max<int64_t>(lo, p >= 0 ? p / e + 1 : ceilDiv(p + 1, e));
+        hi = std::min<int64_t>(hi, a >= 0 ? int64_t{a} / e + 1 : 0);
+    }
+    *first = static_cast<int>(std::max<int64_t>(*first, lo));
+    *last = static_cast<int>(std::max<int64_t>(std::min<int64_t>(*last, hi), *first));
+    return true;
+}
+
+// Pixels first..last-1 of a row whose source positions (16.16, starting at
+// u, v) all lie in src.
+template <int B>
+void CopySpan(BYTE* out, const EffectPixels& src, int32_t u, int32_t v, int32_t du, int32_t dv, int first,
+              int last) {
+    const BYTE* bits = src.bits;
+    const ptrdiff_t pitch = src.pitch;
+    BYTE* d = out + static_cast<ptrdiff_t>(first) * B;
+    // Stepped unsigned: the step past the last pixel may leave 32 bits.
+    uint32_t uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
+    for (int X = first; X < last; ++X, d += B, uu += static_cast<uint32_t>(du), vv += static_cast<uint32_t>(dv)) {
+        const ptrdiff_t row = static_cast<int32_t>(vv) >> 16, col = static_cast<int32_t>(uu) >> 16;
+        std::memcpy(d, bits + row * pitch + col * B, B);
+    }
+}
+
 inline int32_t Add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -52,81 +104,35 @@ inline int32_t Mul(int32_t a, int32_t b) {
 
 }  // namespace
 
-namespace {
-
-// floor(a / b) and ceil(a / b) for b != 0.
-int64_t FloorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
-
-// Narrows [*lo, *hi] to the X where 0 <= a + X * d < lim.
-void InsideRange(int64_t a, int64_t d, int64_t lim, int64_t* lo, int64_t* hi) {
-    if (d == 0) {
-        if (a < 0 || a >= lim) *hi = *lo - 1;
-        return;
-    }
-    int64_t first, last;
-    if (d > 0) {
-        first = CeilDiv(-a, d);
-        last = FloorDiv(lim - 1 - a, d);
-    } else {
-        first = CeilDiv(lim - 1 - a, d);
-        last = FloorDiv(-a, d);
-    }
-    if (first > *lo) *lo = first;
-    if (last < *hi) *hi = last;
-}
-
-// The whole-picture rotate for one pixel size, so each copy is of a size
-// known here. Where a row's positions cannot wrap in 32 bits, the pixels
-// that fall inside the source are found first and copied without tests.
-template <int bpp>
-void RotateRows(EffectPixels& dst, const EffectPixels& src, const RotateSteps& st) {
+void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
+                     int sine, int cosine, float zoom) {
+    const int bpp = EffectBytesPerPixel(dst.format);
+    if (bpp == 0 || !dst.bits || !src.bits) return;
+    const RotateSteps st = MakeSteps(x + cx, y + cy, cx, cy, sine, cosine, zoom);
     const int64_t limU = static_cast<int64_t>(src.width) * 65536;
     const int64_t limV = static_cast<int64_t>(src.height) * 65536;
-    const int64_t kLimit = int64_t(1) << 31;
     int32_t rowU = st.u0, rowV = st.v0;
     for (int Y = 0; Y < dst.height; ++Y) {
         BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
-        const int64_t spanU = std::abs(static_cast<int64_t>(rowU)) + std::abs(static_cast<int64_t>(st.dux)) * dst.width;
-        const int64_t spanV = std::abs(static_cast<int64_t>(rowV)) + std::abs(static_cast<int64_t>(st.dvx)) * dst.width;
-        if (spanU < kLimit && spanV < kLimit) {
-            int64_t lo = 0, hi = dst.width - 1;
-            InsideRange(rowU, st.dux, limU, &lo, &hi);
-            InsideRange(rowV, st.dvx, limV, &lo, &hi);
-            if (lo > hi) {  // nothing of this row falls inside
-                lo = 0;
-                hi = -1;
-            }
-            // Inside the row, so within 32 bits (the span above).
-            int32_t U = static_cast<int32_t>(rowU + lo * st.dux);
-            int32_t V = static_cast<int32_t>(rowV + lo * st.dvx);
-            if (st.dvx == 0 && lo <= hi) {
-                // Unturned: the whole row reads one source row.
-                const BYTE* line = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch;
-                for (int64_t X = lo; X <= hi; ++X) {
-                    std::memcpy(out + X * bpp, line + static_cast<ptrdiff_t>(U >> 16) * bpp, bpp);
-                    U += st.dux;
-                }
-                lo = hi + 1;
-            }
-            for (int64_t X = lo; X <= hi; ++X) {
-                const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
-                                 static_cast<ptrdiff_t>(U >> 16) * bpp;
-                std::memcpy(out + X * bpp, in, bpp);
-                U += st.dux;
-                V += st.dvx;
+        int32_t U = rowU, V = rowV;
+        int first = 0, last = dst.width;
+        if (SpanWithin(rowU, st.dux, limU, dst.width, &first, &last) &&
+            SpanWithin(rowV, st.dvx, limV, dst.width, &first, &last)) {
+            // Neither position wraps along the row: only the span lands on src.
+            const int32_t u = static_cast<int32_t>(int64_t{rowU} + int64_t{first} * st.dux);
+            const int32_t v = static_cast<int32_t>(int64_t{rowV} + int64_t{first} * st.dvx);
+            switch (bpp) {
+                case 1: CopySpan<1>(out, src, u, v, st.dux, st.dvx, first, last); break;
+                case 2: CopySpan<2>(out, src, u, v, st.dux, st.dvx, first, last); break;
+                case 3: CopySpan<3>(out, src, u, v, st.dux, st.dvx, first, last); break;
+                default: CopySpan<4>(out, src, u, v, st.dux, st.dvx, first, last); break;
             }
         } else {
-            int32_t U = rowU, V = rowV;
             for (int X = 0; X < dst.width; ++X) {
                 if (U >= 0 && U < limU && V >= 0 && V < limV) {
                     const BYTE* in = src.bits + static_cast<ptrdiff_t>(V >> 16) * src.pitch +
                                      static_cast<ptrdiff_t>(U >> 16) * bpp;
-                    std::memcpy(out + X * bpp, in, bpp);
+                    CopyPixel(out + X * bpp, in, bpp);
                 }
                 U = Add(U, st.dux);
                 V = Add(V, st.dvx);
@@ -134,21 +140,6 @@ void RotateRows(EffectPixels& dst, const EffectPixels& src, const RotateSteps& s
         }
         rowU = Add(rowU, st.duy);
         rowV = Add(rowV, st.dvy);
-    }
-}
-
-}  // namespace
-
-void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
-                     int sine, int cosine, float zoom) {
-    const int bpp = EffectBytesPerPixel(dst.format);
-    if (bpp == 0 || !dst.bits || !src.bits) return;
-    const RotateSteps st = MakeSteps(x + cx, y + cy, cx, cy, sine, cosine, zoom);
-    switch (bpp) {
-        case 1: RotateRows<1>(dst, src, st); break;
-        case 2: RotateRows<2>(dst, src, st); break;
-        case 3: RotateRows<3>(dst, src, st); break;
-        default: RotateRows<4>(dst, src, st); break;
     }
 }
 

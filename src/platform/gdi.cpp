@@ -263,6 +263,24 @@ void ConvertRow(GdiPixelFormat df, uint8_t* d, GdiPixelFormat sf, const uint8_t*
         std::memcpy(d, s, static_cast<size_t>(n) * GdiBytesPerPixel(df));
         return;
     }
+    // Software pictures reach a 32-bit screen every frame of some effects:
+    // the same bytes as the pixel-by-pixel path, in a loop that vectorises.
+    if (sf == GdiPixelFormat::Bgr24 && df == GdiPixelFormat::Xrgb32 && n > 0) {
+        // Four bytes read per pixel, the fourth cleared; the last pixel
+        // alone so that nothing past the row is read.
+        for (int i = 0; i + 1 < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, s + i * 3, 4);
+            v &= 0x00FFFFFFu;
+            std::memcpy(d + i * 4, &v, 4);
+        }
+        const int i = n - 1;
+        d[i * 4] = s[i * 3];
+        d[i * 4 + 1] = s[i * 3 + 1];
+        d[i * 4 + 2] = s[i * 3 + 2];
+        d[i * 4 + 3] = 0;
+        return;
+    }
     switch (df) {
         case GdiPixelFormat::Bgr24: return ConvertRowTo<GdiPixelFormat::Bgr24>(d, sf, s, n);
         case GdiPixelFormat::Xrgb32: return ConvertRowTo<GdiPixelFormat::Xrgb32>(d, sf, s, n);

@@ -100,6 +100,7 @@ void CEffectCommands::FillArgs(CGameMain& scene, const SceneCommand& c, EffectSt
     }
     pArgs->dwDivisor = EffectsSetting(scene) == 2 ? 2 : 1;
     pArgs->pScreen = scene.Host().SecondarySurface();
+    pArgs->pPictures = scene.PictureArchive();
 }
 
 int CEffectCommands::DrawAtOnce(CGameMain& scene, ScriptState* state, const SceneCommand& c, int nResult) {
