@@ -19,6 +19,21 @@ bool Terminated(const char (&field)[N])
     return Terminated(field, N);
 }
 
+// Stored positions and sizes are bounded so that drawing can add window
+// origins and extents to them without overflow. Nothing the layout makes
+// comes near these: pictures are 800x600 and glyphs a few dozen pixels.
+constexpr int32_t kCoordLimit = 1 << 16;
+constexpr int32_t kGlyphSizeLimit = 1024;
+
+bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool ValidCoord(int32_t v) { return InRange(v, -kCoordLimit, kCoordLimit); }
+
+bool ValidGlyph(const MessageGlyph& g)
+{
+    return Terminated(g.character) && ValidCoord(g.x) && ValidCoord(g.y) && InRange(g.width, 0, kGlyphSizeLimit) &&
+           InRange(g.height, 0, kGlyphSizeLimit);
+}
+
 bool ValidPage(const MessagePage& p)
 {
     if (p.glyphCount < 0 || p.glyphCount > MessagePage::kGlyphs) return false;
@@ -29,14 +44,28 @@ bool ValidPage(const MessagePage& p)
     if (!Terminated(p.speakerName)) return false;
     for (const auto& v : p.voiceNames)
         if (!Terminated(v)) return false;
+    // Glyphs past the counts are never drawn and may hold anything.
+    for (int i = 0; i < p.glyphCount; ++i)
+        if (!ValidGlyph(p.glyphs[i])) return false;
+    for (int i = 0; i < p.rubyGlyphCount; ++i)
+        if (!ValidGlyph(p.rubyGlyphs[i])) return false;
     for (const MessageGlyph& g : p.glyphs)
         if (!Terminated(g.character)) return false;
     for (const MessageGlyph& g : p.rubyGlyphs)
         if (!Terminated(g.character)) return false;
-    return true;
+    return ValidCoord(p.rightExtent) && ValidCoord(p.bottomExtent);
 }
 
-bool ValidLayer(const LayerInfo& l) { return l.slot >= -1 && l.slot < 100 && Terminated(l.fileName); }
+bool ValidStyle(const WindowTextStyle& s)
+{
+    return Terminated(s.fontFace) && ValidCoord(s.originX) && ValidCoord(s.originY) &&
+           InRange(s.glyphWidth, 0, kGlyphSizeLimit) && InRange(s.glyphHeight, 0, kGlyphSizeLimit);
+}
+
+bool ValidLayer(const LayerInfo& l)
+{
+    return l.slot >= -1 && l.slot < 100 && Terminated(l.fileName) && ValidCoord(l.x) && ValidCoord(l.y);
+}
 
 bool ValidLayers(const SceneLayerTable& t)
 {
@@ -48,8 +77,8 @@ bool ValidLayers(const SceneLayerTable& t)
             return false;
         }
     for (const LayerOverlay& o : t.overlays)
-        if (!Terminated(o.name)) return false;
-    return Terminated(t.filterName);
+        if (!Terminated(o.name) || !ValidCoord(o.x) || !ValidCoord(o.y)) return false;
+    return Terminated(t.filterName) && ValidCoord(t.scrollX) && ValidCoord(t.scrollY);
 }
 
 }  // namespace
@@ -136,7 +165,7 @@ bool CSaveData::IsValidState(const ScriptState& s)
     if (s.lineIndex < 0) return false;
     for (int w = 0; w < ScriptState::kWindows; ++w) {
         if (!ValidPage(s.pages[w])) return false;
-        if (!Terminated(s.styles[w].fontFace) || !Terminated(s.windows[w].pictureName)) return false;
+        if (!ValidStyle(s.styles[w]) || !Terminated(s.windows[w].pictureName)) return false;
     }
     if (s.currentWindow < 0 || s.currentWindow >= ScriptState::kWindows) return false;
     for (const ChoiceEntry& c : s.choices)
@@ -159,7 +188,9 @@ bool CSaveData::IsValidState(const ScriptState& s)
     for (const WeatherRecord& w : s.weather)
         if (!Terminated(w.pictureName)) return false;
     for (const ImageRecord& r : s.images)
-        if (r.references < 0 || !Terminated(r.name)) return false;
+        if (r.references < 0 || !Terminated(r.name) || !InRange(r.width, 0, kCoordLimit) ||
+            !InRange(r.height, 0, kCoordLimit))
+            return false;
     if (s.panelCount < 0 || s.panelCount > ScriptState::kPanels) return false;
     if (s.selectedPanel < -1 || s.selectedPanel >= ScriptState::kPanels) return false;
     for (const PanelEntry& p : s.panels)

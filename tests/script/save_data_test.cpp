@@ -1,6 +1,8 @@
 // Save files, the system data and the read-text log on disk.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -148,8 +150,19 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
         std::copy(block.begin(), block.end(), f.begin() + sizeof(SaveHeader));
         return f;
     };
-    int32_t big = 1000, minus = -5;
+    int32_t big = 1000, minus = -5, huge = INT32_MAX - 5, hugeMinus = INT32_MIN + 5;
     std::vector<uint8_t> longName(32, 'n');
+    // FillState leaves page 0 of window 0 with glyphs and window 1 current.
+    const size_t glyph0 = offsetof(ScriptState, pages) + offsetof(MessagePage, glyphs);
+    const size_t ruby0 = offsetof(ScriptState, pages) + offsetof(MessagePage, rubyGlyphs);
+    int32_t one = 1;
+    std::vector<uint8_t> withRuby = patched(offsetof(ScriptState, pages) + offsetof(MessagePage, rubyGlyphCount), &one, 4);
+    auto rubyPatched = [&](size_t field, int32_t v) {
+        good.swap(withRuby);
+        auto f = patched(ruby0 + field, &v, 4);
+        good.swap(withRuby);
+        return f;
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -169,7 +182,28 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
         {"panel count", patched(offsetof(ScriptState, panelCount), &big, 4)},
         {"unterminated script name", patched(offsetof(ScriptState, scriptName), longName.data(), 32)},
         {"unterminated sound name", patched(offsetof(ScriptState, sounds), longName.data(), 32)},
+        {"glyph x", patched(glyph0 + offsetof(MessageGlyph, x), &huge, 4)},
+        {"glyph y", patched(glyph0 + offsetof(MessageGlyph, y), &hugeMinus, 4)},
+        {"glyph width", patched(glyph0 + offsetof(MessageGlyph, width), &huge, 4)},
+        {"glyph height", patched(glyph0 + offsetof(MessageGlyph, height), &huge, 4)},
+        {"negative glyph height", patched(glyph0 + offsetof(MessageGlyph, height), &minus, 4)},
+        {"ruby glyph x", rubyPatched(offsetof(MessageGlyph, x), huge)},
+        {"ruby glyph height", rubyPatched(offsetof(MessageGlyph, height), huge)},
+        {"right extent", patched(offsetof(ScriptState, pages) + offsetof(MessagePage, rightExtent), &huge, 4)},
+        {"text origin", patched(offsetof(ScriptState, styles) + offsetof(WindowTextStyle, originX), &hugeMinus, 4)},
+        {"text glyph height", patched(offsetof(ScriptState, styles) + offsetof(WindowTextStyle, glyphHeight), &huge, 4)},
+        {"layer x", patched(offsetof(ScriptState, layers) + offsetof(LayerInfo, x), &huge, 4)},
+        {"window layer y", patched(offsetof(ScriptState, windowLayers) + offsetof(LayerInfo, y), &hugeMinus, 4)},
+        {"scroll", patched(offsetof(ScriptState, layers) + offsetof(SceneLayerTable, scrollX), &huge, 4)},
+        {"image width", patched(offsetof(ScriptState, images) + offsetof(ImageRecord, width), &huge, 4)},
     };
+    // The ruby fixture itself loads: only its patched fields are refused.
+    WriteFile(SlotFile(3), withRuby);
+    {
+        ScriptState probe;
+        SaveHeader h;
+        EXPECT_EQ(Store().ReadSaveFile(Slot(3).c_str(), &probe, &h, 0), 1);
+    }
     ScriptState before = *m_pState;
     SaveHeader beforeHeader = *Store().GetHeader();
     SetVar("a", 5);
