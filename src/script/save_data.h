@@ -91,7 +91,8 @@ public:
     int GetPageIndex(int lineIndex) const;
     // Builds a new log image from the script archive's names in index order.
     bool BuildReadLog(const std::vector<std::string>& names, const std::vector<int>& pageCounts);
-    // Takes a log file's bytes; false when its counts do not fit its size.
+    // Takes a log file's bytes; false when its count does not fit its size or
+    // its names and first pages do not keep the log's layout.
     bool AdoptReadLog(std::vector<uint8_t> image);
     const std::vector<uint8_t>& GetReadLogImage() const { return m_vReadLog; }
 

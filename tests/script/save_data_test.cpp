@@ -360,6 +360,64 @@ TEST_F(FilesTest, ReadLogBuildWriteAndLoad)
     EXPECT_EQ(rebuilt.GetReadLogImage().size(), 4u + 100000);  // an empty archive: no files
 }
 
+// A log whose count is one off (or whose names and starts are otherwise not
+// what its layout promises) reads its flags from the wrong place: it is built
+// anew instead of being kept, and written back, broken.
+TEST_F(FilesTest, ReadLogWhoseLayoutDoesNotHoldIsRebuilt)
+{
+    std::vector<std::string> names;
+    std::vector<int> pages;
+    for (int i = 0; i < 22; ++i) {
+        names.push_back("s" + std::to_string(i) + (i % 5 == 0 ? ".csv" : ".txt"));
+        pages.push_back(i % 5 == 0 ? 0 : 3 + i % 4);
+    }
+    CSaveData& sd = Store();
+    ASSERT_TRUE(sd.BuildReadLog(names, pages));
+    for (int p = 0; p < 3; ++p) ASSERT_TRUE(sd.SetReadFlag(7, p, 1));
+    ASSERT_TRUE(sd.WriteReadLog());
+    const fs::path log = m_Dir / "system" / "meslog.dat";
+    const std::vector<uint8_t> good = ReadFile(log);
+    const size_t n = names.size(), firsts = 4 + 32 * n;
+
+    auto u32 = [](std::vector<uint8_t> f, size_t at, uint32_t v) {
+        std::memcpy(f.data() + at, &v, 4);
+        return f;
+    };
+    std::vector<uint8_t> unterminated = good;
+    for (size_t j = 0; j < 32; ++j) unterminated[4 + 32 * 3 + j] = static_cast<uint8_t>('x' + kReadLogKey[j % 4]);
+    uint32_t first5;
+    std::memcpy(&first5, good.data() + firsts + 5 * 4, 4);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"one name too many", u32(good, 0, 23)},
+        {"one name too few", u32(good, 0, 21)},
+        {"unterminated name", unterminated},
+        {"first file not at 0", u32(good, firsts, 1)},
+        {"starts going back", u32(good, firsts + 6 * 4, first5 - 1)},
+        {"start past the flag area", u32(good, firsts + 21 * 4, static_cast<uint32_t>(good.size()))},
+    };
+    // Sanity: the good file is kept with its flags.
+    {
+        CSaveData kept;
+        kept.SetGameDir((m_Dir.string() + "/").c_str());
+        ASSERT_TRUE(kept.LoadReadLog());
+        int flag = 0;
+        ASSERT_TRUE(kept.GetReadFlag(7, 2, &flag));
+        EXPECT_EQ(flag, 1);
+    }
+    for (const Case& c : cases) {
+        WriteFile(log, c.bytes);
+        CSaveData again;
+        again.SetGameDir((m_Dir.string() + "/").c_str());
+        EXPECT_TRUE(again.LoadReadLog()) << c.what;
+        // Rebuilt from the (empty) script archive, and written so at once.
+        EXPECT_EQ(again.GetReadLogImage().size(), 4u + 100000) << c.what;
+        EXPECT_EQ(ReadFile(log).size(), 4u + 100000) << c.what;
+    }
+}
+
 TEST_F(FilesTest, WaitKeyCountsAndPageNumbers)
 {
     const std::string text = "<WAIT-KEY><wait-key><WAIT-KEY >// <WAIT-KEY>\r\n<<WAIT-KEY>";
