@@ -112,6 +112,14 @@ std::string CSaveData::SlotPath(int slot) const
     return m_strGameDir + "data\\" + name;
 }
 
+int CSaveData::RemoveStaleTemporaries() const
+{
+    int removed = 0;
+    for (int slot = 0; slot < kSlots; ++slot) removed += RemoveTemporary(SlotPath(slot)) ? 1 : 0;
+    for (const char* file : {"system.dat", "meslog.dat"}) removed += RemoveTemporary(SystemPath(file)) ? 1 : 0;
+    return removed;
+}
+
 void CSaveData::Scramble(int mode, const char* key, uint8_t* buffer, size_t length)
 {
     uint8_t work[256];

@@ -60,6 +60,10 @@ public:
     int Load(const char* path, CScript& script);
     // Path of slot n: "<game dir>data\save<n>.sav".
     std::string SlotPath(int slot) const;
+    static constexpr int kSlots = 100;
+    // Removes what a write cut short left beside the store's own files (the
+    // slots, system.dat, meslog.dat); returns how many there were.
+    int RemoveStaleTemporaries() const;
 
     static void Scramble(int mode, const char* key, uint8_t* buffer, size_t length);
     // The thumbnail of a surface: stretched to 640x480, then each 5x5 block averaged.

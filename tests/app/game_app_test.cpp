@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -339,6 +340,25 @@ TEST_F(GameAppTest, SystemDataAndReadLogAreWrittenOnExitAndReadAtTheNextStart) {
     EXPECT_EQ(plays, 7);
     EXPECT_EQ(speed, 2);
     EXPECT_EQ(flag, 1) << "the page read in the first run stays read";
+}
+
+TEST_F(GameAppTest, TemporariesLeftByACrashDuringASaveAreRemovedAtStart) {
+    ASSERT_EQ(mkdir((game / "data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((game / "system").c_str(), 0755), 0);
+    game.WriteFile("data/save2.sav", std::string(10, 'o'));
+    game.WriteFile("data/save2.sav.tmp", std::string(10, 'x'));
+    game.WriteFile("system/meslog.dat.tmp", std::string(10, 'x'));
+    game.WriteFile("data/mine.tmp", std::string(10, 'x'));  // not the game's: kept
+    bool tmpGone = false;
+    watcher.onFirstFrame = [&](CGameApp&) {
+        tmpGone = access((game / "data/save2.sav.tmp").c_str(), F_OK) != 0 &&
+                  access((game / "system/meslog.dat.tmp").c_str(), F_OK) != 0;
+    };
+    CGameApp app;
+    RunApp(app);
+    EXPECT_TRUE(tmpGone) << "removed before the first frame";
+    EXPECT_EQ(game.ReadFile("data/save2.sav"), std::string(10, 'o'));
+    EXPECT_EQ(game.ReadFile("data/mine.tmp"), std::string(10, 'x'));
 }
 
 namespace {

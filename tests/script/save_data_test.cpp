@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/format_keys.h"
+#include "script/game_files.h"
 #include "script/save_dialog.h"
 #include "script_fixture.h"
 
@@ -230,6 +235,52 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(ReadFile(SlotFile(5)), old);
     // No folder at all: refused.
     EXPECT_EQ(Store().WriteSaveFile((m_Dir.string() + "/nowhere/save.sav").c_str(), m_pState, Store().GetHeader()), 0);
+}
+
+// A game killed in the middle of a save: a child process writes over a slot
+// and is killed between the header and the block. The old slot reads as it
+// was, the cut temporary is left beside it, and the cleanup of the next start
+// removes it (and only the store's own temporaries).
+TEST_F(FilesTest, AKillDuringASaveKeepsTheOldSlotAndTheNextStartCleansUp)
+{
+    FillState();
+    ASSERT_EQ(Store().WriteSaveFile(Slot(4).c_str(), m_pState, Store().GetHeader()), 1);
+    const std::vector<uint8_t> old = ReadFile(SlotFile(4));
+    fs::create_directories(m_Dir / "system");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetWriteFaultPoint([](const std::string&) { raise(SIGKILL); });
+        m_pState->lineIndex = 99;
+        Store().WriteSaveFile(Slot(4).c_str(), m_pState, Store().GetHeader());
+        _exit(0);  // not reached when the fault point kills
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was killed at the write";
+
+    EXPECT_EQ(ReadFile(SlotFile(4)), old);
+    ScriptState back;
+    SaveHeader header;
+    EXPECT_EQ(Store().ReadSaveFile(Slot(4).c_str(), &back, &header, 0), 1);
+    const fs::path cut = m_Dir / "data" / "save4.sav.tmp";
+    ASSERT_TRUE(fs::exists(cut));
+    EXPECT_EQ(fs::file_size(cut), sizeof(SaveHeader));
+
+    // Beside it: the other files the store writes, and two that are not its own.
+    WriteFile(m_Dir / "system" / "system.dat.tmp", {1});
+    WriteFile(m_Dir / "system" / "meslog.dat.tmp", {1});
+    WriteFile(m_Dir / "data" / "save100.sav.tmp", {1});
+    WriteFile(m_Dir / "data" / "notes.tmp", {1});
+    EXPECT_EQ(Store().RemoveStaleTemporaries(), 3);
+    EXPECT_FALSE(fs::exists(cut));
+    EXPECT_FALSE(fs::exists(m_Dir / "system" / "system.dat.tmp"));
+    EXPECT_FALSE(fs::exists(m_Dir / "system" / "meslog.dat.tmp"));
+    EXPECT_TRUE(fs::exists(m_Dir / "data" / "save100.sav.tmp"));
+    EXPECT_TRUE(fs::exists(m_Dir / "data" / "notes.tmp"));
+    EXPECT_EQ(ReadFile(SlotFile(4)), old);
+    EXPECT_EQ(Store().RemoveStaleTemporaries(), 0);
 }
 
 TEST_F(FilesTest, SaveDialogQueries)
