@@ -91,6 +91,9 @@ public:
     void ShowSaveError() override {
         MessageBoxA(AppSceneHost().MainWindow(), SJ("保存に失敗しました"), "ERROR", MB_OK);
     }
+    void ShowLoadError() override {
+        MessageBoxA(AppSceneHost().MainWindow(), SJ("ロードに失敗しました"), "ERROR", MB_OK);
+    }
     void ReturnToTitle() override {
         CGameMain* gm = App()->GetGameMain();
         if (IsSceneListed()) gm->End();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "script/game_files.h"
@@ -218,32 +219,47 @@ void TerminateHeader(SaveHeader& h)
 
 }  // namespace
 
+namespace {
+
+// A save file's header and state from its bytes: only a file of exactly the
+// save size whose state passes the check; block is left unscrambled.
+bool ParseSave(std::vector<uint8_t>& file, ScriptState* state, SaveHeader* header)
+{
+    if (file.size() != CSaveData::kFileSize) return false;
+    uint8_t* block = file.data() + sizeof(SaveHeader);
+    CSaveData::Scramble(1, SaveFileKey(), block, CSaveData::kBlockSize);
+    std::memcpy(state, block, sizeof(ScriptState));
+    state->textAddress = 0;
+    if (!CSaveData::IsValidState(*state)) return false;
+    std::memcpy(header, file.data(), sizeof(SaveHeader));
+    TerminateHeader(*header);
+    return true;
+}
+
+}  // namespace
+
 int CSaveData::ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore)
 {
     std::vector<uint8_t> file;
-    // Only a file of exactly the save size is taken; nothing changes until the
-    // whole of it has been read and checked.
-    if (!ReadWholeFile(path, file, kFileSize + 1) || file.size() != kFileSize) return 0;
-    uint8_t* block = file.data() + sizeof(SaveHeader);
-    Scramble(1, SaveFileKey(), block, kBlockSize);
+    // Nothing changes until the whole file has been read and checked.
+    if (!ReadWholeFile(path, file, kFileSize + 1)) return 0;
     auto loaded = std::make_unique<ScriptState>();
-    std::memcpy(loaded.get(), block, sizeof(ScriptState));
-    loaded->textAddress = 0;
     SaveHeader h;
-    std::memcpy(&h, file.data(), sizeof(SaveHeader));
-    if (!IsValidState(*loaded)) return 0;
-    TerminateHeader(h);
+    if (!ParseSave(file, loaded.get(), &h)) return 0;
     std::memcpy(header, &h, sizeof(SaveHeader));
     std::memcpy(state, loaded.get(), sizeof(ScriptState));
-    if (restore == 1) {
-        for (int i = 0; i < CVariable::kRows; ++i) {
-            if (CVariable::IsSystemWide(m_Variables.Row(i).name)) continue;
-            int32_t v;
-            std::memcpy(&v, block + sizeof(ScriptState) + static_cast<size_t>(i) * 4, 4);
-            m_Variables.SetAt(i, v);
-        }
-    }
+    if (restore == 1) RestoreVariables(file.data() + sizeof(SaveHeader) + sizeof(ScriptState));
     return 1;
+}
+
+void CSaveData::RestoreVariables(const uint8_t* values)
+{
+    for (int i = 0; i < CVariable::kRows; ++i) {
+        if (CVariable::IsSystemWide(m_Variables.Row(i).name)) continue;
+        int32_t v;
+        std::memcpy(&v, values + static_cast<size_t>(i) * 4, 4);
+        m_Variables.SetAt(i, v);
+    }
 }
 
 int CSaveData::ReadHeader(const char* path, SaveHeader* header)
@@ -257,14 +273,43 @@ int CSaveData::ReadHeader(const char* path, SaveHeader* header)
     return 1;
 }
 
+int CSaveData::InspectSaveFile(const char* path, SaveHeader* header, int* headerRead)
+{
+    *headerRead = 0;
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, file, kFileSize + 1)) {
+        // There but unreadable (or larger than any save): damaged, not empty.
+        return std::filesystem::exists(HostPath(path)) ? kSaveDamaged : kSaveMissing;
+    }
+    const bool plainHeader = file.size() >= sizeof(SaveHeader);
+    if (plainHeader) {
+        std::memcpy(header, file.data(), sizeof(SaveHeader));
+        TerminateHeader(*header);
+        *headerRead = 1;
+    }
+    auto state = std::make_unique<ScriptState>();
+    SaveHeader h;
+    return ParseSave(file, state.get(), &h) ? kSaveGood : kSaveDamaged;
+}
+
 int CSaveData::Load(const char* path, CScript& script)
 {
     if (!m_pState || !m_pHeader) return 0;
-    if (!ReadSaveFile(path, m_pState, m_pHeader, 1)) return 0;
-    int32_t line = m_pState->lineIndex;
+    std::vector<uint8_t> file;
+    auto loaded = std::make_unique<ScriptState>();
+    SaveHeader h;
+    if (!ReadWholeFile(path, file, kFileSize + 1) || !ParseSave(file, loaded.get(), &h)) return 0;
+    // The saved script must be there before anything is replaced: a load that
+    // cannot read it is refused as a whole.
+    std::vector<char> text;
+    if (ReadArchiveFile(m_pArchive, loaded->scriptName, text) != 1 || text.empty()) return 0;
+    std::memcpy(m_pHeader, &h, sizeof(SaveHeader));
+    std::memcpy(m_pState, loaded.get(), sizeof(ScriptState));
+    RestoreVariables(file.data() + sizeof(SaveHeader) + sizeof(ScriptState));
+    const int32_t line = m_pState->lineIndex;
     char name[sizeof(m_pState->scriptName)];
     std::memcpy(name, m_pState->scriptName, sizeof(name));
-    script.Load(m_pState, name, 1);
+    script.LoadFromText(m_pState, name, text.data(), text.size(), 1);
     m_pState->lineIndex = line;
     m_nPageRead = 1;
     return 1;

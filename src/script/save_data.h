@@ -55,8 +55,14 @@ public:
     int Save(const char* path, CDirectDrawSurface* surface) { return WriteSaveFile(path, m_pState, m_pHeader, surface, 0); }
     int ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore);
     static int ReadHeader(const char* path, SaveHeader* header);
+    // What a slot's file holds. The header is filled whenever its plain part
+    // is there whole (headerRead 1), a damaged file's included.
+    enum { kSaveMissing = 0, kSaveGood = 1, kSaveDamaged = 2 };
+    static int InspectSaveFile(const char* path, SaveHeader* header, int* headerRead);
     // Reads a save into the own state and reloads its script at the saved line;
-    // the scene rebuilds its picture from the state afterwards.
+    // the scene rebuilds its picture from the state afterwards. 0, with
+    // nothing changed, when the file is not a good save or its script is not
+    // in the script archive.
     int Load(const char* path, CScript& script);
     // Path of slot n: "<game dir>data\save<n>.sav".
     std::string SlotPath(int slot) const;
@@ -106,6 +112,7 @@ public:
 
 private:
     std::string SystemPath(const char* file) const;
+    void RestoreVariables(const uint8_t* values);
     void ScrambleNames();
     void UnscrambleNames();
 

@@ -126,17 +126,17 @@ TEST_F(FilesTest, SaveRoundTripIsByteExactButTheTextAddress)
     EXPECT_EQ(Store().ReadSaveFile(Slot(6).c_str(), &back, &hb, 0), 1);
 }
 
-TEST_F(FilesTest, LoadReloadsTheScriptAtTheSavedLine)
+TEST_F(FilesTest, ALoadWhoseScriptIsNotInTheArchiveIsRefusedAndChangesNothing)
 {
     FillState();
     ASSERT_EQ(Store().WriteSaveFile(Slot(0).c_str(), m_pState, Store().GetHeader()), 1);
-    // The stand-in archive holds no script: the line index is still put back.
+    // The stand-in archive holds no script at all.
     m_pState->lineIndex = 0;
     SetVar("a", 0);
-    EXPECT_EQ(Store().Load(Slot(0).c_str(), m_Script), 1);
-    EXPECT_EQ(m_pState->lineIndex, 1);
-    EXPECT_EQ(Var("a"), 42);
-    EXPECT_EQ(Store().m_nPageRead, 1);
+    ScriptState before = *m_pState;
+    EXPECT_EQ(Store().Load(Slot(0).c_str(), m_Script), 0);
+    EXPECT_EQ(std::memcmp(&before, m_pState, sizeof(ScriptState)), 0);
+    EXPECT_EQ(Var("a"), 0);
 }
 
 TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
