@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "app/title_host_app.h"
+#include "scene/game_main.h"
+#include "scene/text_layer.h"
+#include "screens/title.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "exm_writer.h"
@@ -340,6 +344,29 @@ TEST_F(GameAppTest, SystemDataAndReadLogAreWrittenOnExitAndReadAtTheNextStart) {
     EXPECT_EQ(plays, 7);
     EXPECT_EQ(speed, 2);
     EXPECT_EQ(flag, 1) << "the page read in the first run stays read";
+}
+
+// A new game whose script cannot be read shows the reader's message and goes
+// back to the title instead of leaving a scene with nothing to read.
+TEST_F(GameAppTest, ANewGameWhoseScriptCannotBeReadGoesBackToTheTitle) {
+    int titleResumed = -1, sceneRunning = -1;
+    size_t boxes = 0;
+    watcher.onFirstFrame = [&](CGameApp& a) {
+        CTitle* title = a.GetTitle();
+        ASSERT_NE(title, nullptr);
+        title->GetPauseLink()->SetPause(1);  // as the title does when it hands over
+        g_Boxes.clear();
+        GetAppTitleHost()->StartGame("absent.txt", false);
+        boxes = g_Boxes.size();
+        titleResumed = title->GetPauseLink()->IsResume();
+        sceneRunning = a.GetGameMain()->IsRunning();
+    };
+    CGameApp app;
+    RunApp(app);
+    EXPECT_EQ(boxes, 1u) << "the reader's message";
+    EXPECT_EQ(titleResumed, 1) << "the title goes on to its menu";
+    EXPECT_EQ(sceneRunning, 0);
+    CTextLayer::SetContext(TextDrawContext{});  // the start bound the drawing to this run's objects
 }
 
 TEST_F(GameAppTest, TemporariesLeftByACrashDuringASaveAreRemovedAtStart) {
