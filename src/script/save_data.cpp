@@ -25,6 +25,9 @@ bool Terminated(const char (&field)[N])
 // comes near these: pictures are 800x600 and glyphs a few dozen pixels.
 constexpr int32_t kCoordLimit = 1 << 16;
 constexpr int32_t kGlyphSizeLimit = 1024;
+// A plain-colour slot is made at its stored size, so that size is bounded
+// too: well past any picture of the game, short of an allocation that fails.
+constexpr int32_t kImageSizeLimit = 8192;
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool ValidCoord(int32_t v) { return InRange(v, -kCoordLimit, kCoordLimit); }
@@ -197,8 +200,8 @@ bool CSaveData::IsValidState(const ScriptState& s)
     for (const WeatherRecord& w : s.weather)
         if (!Terminated(w.pictureName)) return false;
     for (const ImageRecord& r : s.images)
-        if (r.references < 0 || !Terminated(r.name) || !InRange(r.width, 0, kCoordLimit) ||
-            !InRange(r.height, 0, kCoordLimit))
+        if (r.references < 0 || !Terminated(r.name) || !InRange(r.width, 0, kImageSizeLimit) ||
+            !InRange(r.height, 0, kImageSizeLimit))
             return false;
     if (s.panelCount < 0 || s.panelCount > ScriptState::kPanels) return false;
     if (s.selectedPanel < -1 || s.selectedPanel >= ScriptState::kPanels) return false;

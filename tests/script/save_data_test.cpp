@@ -156,6 +156,7 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
         return f;
     };
     int32_t big = 1000, minus = -5, huge = INT32_MAX - 5, hugeMinus = INT32_MIN + 5;
+    int32_t tooTall = 9000;  // a plain-colour slot that size would take gigabytes
     std::vector<uint8_t> longName(32, 'n');
     // FillState leaves page 0 of window 0 with glyphs and window 1 current.
     const size_t glyph0 = offsetof(ScriptState, pages) + offsetof(MessagePage, glyphs);
@@ -201,6 +202,7 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
         {"window layer y", patched(offsetof(ScriptState, windowLayers) + offsetof(LayerInfo, y), &hugeMinus, 4)},
         {"scroll", patched(offsetof(ScriptState, layers) + offsetof(SceneLayerTable, scrollX), &huge, 4)},
         {"image width", patched(offsetof(ScriptState, images) + offsetof(ImageRecord, width), &huge, 4)},
+        {"image height", patched(offsetof(ScriptState, images) + offsetof(ImageRecord, height), &tooTall, 4)},
     };
     // The ruby fixture itself loads: only its patched fields are refused.
     WriteFile(SlotFile(3), withRuby);
