@@ -79,6 +79,7 @@ public:
         if (std::strchr(text, '/')) ++m_nDates;
     }
     void ShowSaveError() override {}
+    void ShowLoadError() override {}
     void ReturnToTitle() override {}
 
     CTaskManager m_Tasks;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build
-# (unit and scenario tests), the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# (unit and scenario tests), the unit and scenario tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a short run of each fuzz target from its
+# seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -60,20 +61,30 @@ echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The demo game is built here too, so that whole play-throughs run under the
+# sanitizers as well as the unit tests.
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
-  -DQM_BENCH=OFF -DQM_DEMO=OFF >/dev/null
+  -DQM_BENCH=OFF -DQM_DEMO=ON >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L unit)
 run_whole_programs "$root/build-asan"
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs" -L scenario --repeat until-pass:2)
 
 echo "== fuzz build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_FUZZ=ON >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs"
+# Each target starts from the seeds the build made from the demo game's files
+# (build-fuzz/fuzz_corpus/<target>); what it finds new goes to a folder of its own.
 for f in "$root"/build-fuzz/tests/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
-  echo "fuzzing $(basename "$f")"
-  "$f" -max_total_time=20 -rss_limit_mb=2048 >/dev/null 2>"$root/build-fuzz/$(basename "$f").log" \
-    || { tail -n 40 "$root/build-fuzz/$(basename "$f").log"; exit 1; }
+  name=$(basename "$f")
+  seeds="$root/build-fuzz/fuzz_corpus/$name"
+  [ -d "$seeds" ] || { echo "FAILED: no seed corpus for $name ($seeds)"; exit 1; }
+  found="$root/build-fuzz/fuzz_found/$name"
+  mkdir -p "$found"
+  echo "fuzzing $name"
+  (cd "$root/build-fuzz" && "$f" -max_total_time=20 -rss_limit_mb=2048 "$found" "$seeds" >/dev/null 2>"$name.log") \
+    || { tail -n 40 "$root/build-fuzz/$name.log"; exit 1; }
 done
 echo "all tests passed"

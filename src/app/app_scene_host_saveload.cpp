@@ -100,6 +100,9 @@ public:
         if (CGameMain* gm = App()->GetGameMain()) gm->ApplyVolumes();
     }
     void SetScreenMode(int full) override { App()->SetScreenMode(full); }
+    void ShowLoadError() override {
+        MessageBoxA(AppSceneHost().MainWindow(), SJ("ロードに失敗しました"), "ERROR", MB_OK);
+    }
     void ReturnToTitle() override {
         CGameMain* gm = App()->GetGameMain();
         if (IsSceneListed()) gm->End();

@@ -61,6 +61,8 @@ SystemSettings* CGameApp::GetSettings() { return m_pScript ? &m_pScript->GetSave
 
 void CGameApp::ReadSystemState() {
     CSaveData& store = m_pScript->GetSaveData();
+    // A crash during an earlier run's save may have left half a file beside one.
+    store.RemoveStaleTemporaries();
     store.LoadSystem();
     UpdateMenuChecks(&store.GetSettings());
     if (store.GetSettings().fullScreen == 1) SetScreenMode(1);

@@ -6,6 +6,7 @@
 #include "engine/twl_app.h"
 #include "scene/game_main.h"
 #include "scene/movie_hook.h"
+#include "screens/title.h"
 #include "script/script.h"
 
 namespace {
@@ -39,7 +40,13 @@ void CAppTitleHost::SetReplayFlag(int nOn) { App()->SetReplay(nOn ? 1 : 0); }
 void CAppTitleHost::StartGame(const char* pszScript, bool bLoaded) {
     CGameMain* pScene = App()->GetGameMain();
     if (!pScene) return;
-    if (!bLoaded) pScene->StartScript(pszScript);
+    if (!bLoaded && !pScene->StartScript(pszScript)) {
+        // The script could not be read (its message has been shown): the
+        // title, which pauses itself when it hands over, goes on at once and
+        // fades back to its menu instead of leaving a scene with nothing to read.
+        if (CTitle* pTitle = App()->GetTitle()) pTitle->GetPauseLink()->SetResume(1);
+        return;
+    }
     pScene->Start();
     App()->SetReplay(0);
     AppSceneHost().SetTitleMenuText(nullptr);

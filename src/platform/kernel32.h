@@ -128,3 +128,7 @@ BOOL FindClose(HANDLE find);
 std::string QmMapPath(const char* path);
 // fopen through QmMapPath: what the engine uses in place of fopen.
 FILE* QmFopen(const char* path, const char* mode);
+// Flushes a C-runtime file and syncs it to disk; FALSE when either fails.
+BOOL QmSyncFile(FILE* file);
+// Syncs the folder holding path, so that a rename into it is on disk.
+void QmSyncFolderOf(const char* path);

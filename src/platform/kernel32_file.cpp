@@ -117,6 +117,22 @@ FILE* QmFopen(const char* path, const char* mode) {
     return std::fopen(QmMapPath(path).c_str(), mode);
 }
 
+BOOL QmSyncFile(FILE* file) {
+    if (!file || std::fflush(file) != 0) return FALSE;
+    return ::fsync(fileno(file)) == 0 ? TRUE : FALSE;
+}
+
+void QmSyncFolderOf(const char* path) {
+    if (!path) return;
+    std::string folder = path;
+    const size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD, HANDLE) {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -49,10 +49,13 @@ int CGameMain::StartScript(const char* name) {
     if (!script || !state) return 1;
     BindTextContext();
     script->ResetCurrentState();
-    if (!script->Load(state, name, 1)) {
+    const int loaded = script->Load(state, name, 1);
+    if (!loaded) {
         // Without a script the reading ends at once instead of waiting forever.
         Log("CGameMain::StartScript: cannot load %.64s", name ? name : "");
         m_nEndRequest = 1;
+    } else {
+        m_nEndRequest = 0;  // one left by an earlier failed start must not end this game
     }
     state->windowFrameSwitch = 0;
     state->selectionKind = 0;
@@ -114,7 +117,7 @@ int CGameMain::StartScript(const char* name) {
     m_nButtonPressed = 0;
     m_nMouseStill = 0;
     m_dwLastMouseMove = m_pHost->Now();
-    return 1;
+    return loaded ? 1 : 0;
 }
 
 int CGameMain::RestoreScene(ScriptState* state) {

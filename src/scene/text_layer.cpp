@@ -1,5 +1,6 @@
 #include "scene/text_layer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/alpha_mask.h"
@@ -102,6 +103,19 @@ void DrawGlyph(CFontDraw* font, CDirectDrawSurface* d, const Look& look, const c
     d->AddDirtyRect(x, y, x + w + 2, y + h + 2);
 }
 
+// Where a glyph lands on the picture, worked out in 64 bits: the page may come
+// from a save file, so no sum here may overflow. A glyph that does not end
+// inside the picture is dropped.
+bool GlyphPlace(const MessageGlyph& g, int ox, int oy, int tw, int th, int* x, int* y) {
+    const int64_t X = int64_t{g.x} + ox, Y = int64_t{g.y} + oy;
+    if (g.width < 0 || g.height < 0) return false;
+    if (X + g.width >= tw || Y + g.height >= th) return false;
+    if (X + g.width < 0 || Y + g.height < 0) return false;
+    *x = static_cast<int>(X);
+    *y = static_cast<int>(Y);
+    return true;
+}
+
 }  // namespace
 
 void CTextLayer::SetContext(const TextDrawContext& context) { g_Context = context; }
@@ -137,11 +151,11 @@ int CTextLayer::DrawPage(CDirectDrawSurface* d, const MessagePage* page, int ox,
                                                                 : page->glyphCount;
     for (int i = 0; i < count; ++i) {
         const MessageGlyph& g = page->glyphs[i];
-        const int X = g.x + ox, Y = g.y + oy;
+        int X = 0, Y = 0;
         BYTE r = g.red, gr = g.green, b = g.blue;
         SpeakerColour(page, &r, &gr, &b);
         ReadColour(&r, &gr, &b, read, readFlag);
-        if (X + g.width >= tw || Y + g.height >= th || g.character[0] == '\n') continue;
+        if (!GlyphPlace(g, ox, oy, tw, th, &X, &Y) || g.character[0] == '\n') continue;
         if (!g.iconFlag) {
             char ch[3] = {g.character[0], g.character[1], 0};
             DrawGlyph(font, d, look, ch, X, Y, g.width, g.height, r, gr, b, 2, true);
@@ -166,11 +180,13 @@ int CTextLayer::DrawPage(CDirectDrawSurface* d, const MessagePage* page, int ox,
                                                                          : page->rubyGlyphCount;
     for (int i = 0; i < rubies; ++i) {
         const MessageGlyph& g = page->rubyGlyphs[i];
+        int X = 0, Y = 0;
+        if (!GlyphPlace(g, ox, oy, tw, th, &X, &Y)) continue;
         BYTE r = 255, gr = 255, b = 255;
         SpeakerColour(page, &r, &gr, &b);
         ReadColour(&r, &gr, &b, read, readFlag);
         char ch[3] = {g.character[0], g.character[1], 0};
-        DrawGlyph(font, d, look, ch, g.x + ox, g.y + oy, g.width, g.height, r, gr, b, 1,
+        DrawGlyph(font, d, look, ch, X, Y, g.width, g.height, r, gr, b, 1,
                   g.width != 9 && g.height != 9);
     }
     return 1;

@@ -1,6 +1,7 @@
 #include "scene/text_surface.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/alpha_mask.h"
@@ -31,8 +32,10 @@ int CTextSurface::ApplyEffect(int mode, int amount, int x, int y, int w, int h) 
     CDirectDrawSurface* t = m_pTarget;
     if (!t) return 0;
     if (x < 0 || y < 0 || w <= 0 || h <= 0) return 0;
-    if (x + w > t->GetWidth() || y + h > t->GetHeight()) return 0;
-    if (x + w > GetWidth() || y + h > GetHeight()) return 0;
+    // Widened: the rectangle comes from a page, which may come from a save.
+    const int64_t right = int64_t{x} + w, bottom = int64_t{y} + h;
+    if (right > t->GetWidth() || bottom > t->GetHeight()) return 0;
+    if (right > GetWidth() || bottom > GetHeight()) return 0;
     if (mode > 4) return 1;
     t->Blt(x, y, w, h, this, x, y, 0);
     CAlphaMask* own = GetAlphaMask();

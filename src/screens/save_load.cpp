@@ -19,6 +19,9 @@ namespace {
 
 const char* const kWindowNames[] = {"sav_window.bmp", "load_window.bmp", "cfg_window.bmp"};
 
+// "破損" (Shift-JIS): the mark of a slot whose file is there but is no good save.
+constexpr char kDamagedMark[] = "\x94\x6a\x91\xb9";
+
 // Rows of the list that are placed at a visible row's base.
 constexpr int kFrameRow = 20;
 
@@ -355,8 +358,15 @@ void CSaveLoad::DrawSlot(CDirectDrawSurface* surface, int slot, int x, int y) {
     std::snprintf(text, sizeof text, "%02d", slot + 1);
     const LayoutRect number = m_pHost->GetRow(35);
     SlotInfo& info = Slot(slot);
-    if (info.exists && info.readable) {
-        const SaveHeader& header = *info.header;
+    const int condition = info.condition;
+    const SaveHeader& header = *info.header;
+    auto drawDate = [&] {
+        const LayoutRect date = m_pHost->GetRow(36);
+        std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u", header.year % 10000u, header.month % 100u,
+                      header.day % 100u, header.hour % 100u, header.minute % 100u);
+        m_pHost->DrawText(surface, text, x + date.x, y + date.y);
+    };
+    if (condition == CSaveData::kSaveGood) {
         if (header.protect) {
             save = 13;
             del = 26;
@@ -364,18 +374,21 @@ void CSaveLoad::DrawSlot(CDirectDrawSurface* surface, int slot, int x, int y) {
         }
         CDirectDrawSurface& thumb = info.thumb;
         m_pHost->DrawText(surface, text, x + number.x, y + number.y);
-        const LayoutRect date = m_pHost->GetRow(36);
-        std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u", header.year % 10000u, header.month % 100u,
-                      header.day % 100u, header.hour % 100u, header.minute % 100u);
-        m_pHost->DrawText(surface, text, x + date.x, y + date.y);
+        drawDate();
         const LayoutRect box = m_pHost->GetRow(34);
         surface->StretchBlt(x + box.x, y + box.y, box.width, box.height, &thumb, 0, 0, 128, 96);
     } else {
         prot = 31;
-        load = 18;
+        // A damaged file keeps its load button, so that loading it says it failed.
+        if (condition != CSaveData::kSaveDamaged) load = 18;
         del = 26;
         DrawPart(surface, &m_ListParts, 33, x, y);
         m_pHost->DrawText(surface, text, x + number.x, y + number.y);
+        if (condition == CSaveData::kSaveDamaged) {
+            if (info.headerRead) drawDate();
+            const LayoutRect box = m_pHost->GetRow(34);
+            m_pHost->DrawText(surface, kDamagedMark, x + box.x + 4, y + box.y + 4);
+        }
     }
     DrawPart(surface, &m_ListParts, m_nMode == kModeLoad ? load : save, x, y);
     DrawPart(surface, &m_ListParts, del, x, y);
@@ -448,9 +461,13 @@ int CSaveLoad::LoadSlot(int slot) {
     if (!SlotUnchanged(slot)) {
         m_pHost->Log("CSaveLoad: the slot changed on disk; not loaded");
         ForgetSlot(slot);
+        m_pHost->ShowLoadError();
         return 0;
     }
-    if (!m_pHost->LoadGame(slot)) return 0;
+    if (!m_pHost->LoadGame(slot)) {
+        m_pHost->ShowLoadError();
+        return 0;
+    }
     m_nState = 6;
     return 1;
 }

@@ -94,6 +94,8 @@ private:
         int8_t known = 0;
         int8_t exists = 0;
         int8_t readable = 0;
+        int8_t condition = 0;   // CSaveData::kSaveMissing, kSaveGood or kSaveDamaged
+        int8_t headerRead = 0;  // a damaged file's header was there whole
         SaveHeader* header = nullptr;
         CDirectDrawSurface thumb;
         ~SlotInfo();

@@ -46,6 +46,9 @@ public:
     // Black anti-aliased 18x18 text at (x, y).
     virtual void DrawText(CDirectDrawSurface* surface, const char* text, int x, int y) = 0;
     virtual void ShowSaveError() = 0;
+    // Said when a chosen slot could not be loaded (a damaged file, or a save
+    // whose script is not in the archive).
+    virtual void ShowLoadError() = 0;
     // Ends the game scene when it runs and reopens the title.
     virtual void ReturnToTitle() = 0;
 

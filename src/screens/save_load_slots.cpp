@@ -18,12 +18,15 @@ CSaveLoad::SlotInfo& CSaveLoad::Slot(int slot) {
     SlotInfo& info = m_pSlots[slot];
     if (info.known) return info;
     info.known = 1;
-    info.exists = SlotFileOp(kSlotOp_Exists, m_pHost->GetSlotPath(slot)) == 1 ? 1 : 0;
-    info.readable = 0;
-    if (!info.exists) return info;
     if (!info.header) info.header = new SaveHeader;
-    if (!CSaveData::ReadHeader(m_pHost->GetSlotPath(slot), info.header)) return info;
-    info.readable = 1;
+    *info.header = SaveHeader{};
+    int headerRead = 0;
+    info.condition = static_cast<int8_t>(CSaveData::InspectSaveFile(m_pHost->GetSlotPath(slot), info.header, &headerRead));
+    info.headerRead = headerRead ? 1 : 0;
+    // A damaged file is a used slot: saving over it asks as over any other.
+    info.exists = info.condition != CSaveData::kSaveMissing ? 1 : 0;
+    info.readable = info.condition == CSaveData::kSaveGood ? 1 : 0;
+    if (!info.readable) return info;
     if (!info.thumb.HasPicture()) info.thumb.Create(128, 96, 0x800);
     CSaveData::DrawThumbnail(info.header, &info.thumb);
     return info;

@@ -103,12 +103,36 @@ bool CSaveData::BuildReadLog(const std::vector<std::string>& names, const std::v
     return true;
 }
 
+namespace {
+
+// What a log's own layout promises: every name ends inside its field, the
+// first page of file 0 is 0 and no later file starts before an earlier one,
+// and every start lies in the flag area. A log whose count is off does not
+// keep these, since its names and starts are then read from the wrong place.
+bool LayoutHolds(const std::vector<uint8_t>& image, size_t n)
+{
+    const uint8_t* names = image.data() + 4;
+    const uint8_t* firsts = names + n * kNameSize;
+    const uint64_t flagArea = image.size() - 4 - 36 * static_cast<uint64_t>(n);
+    uint32_t previous = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::memchr(names + i * kNameSize, 0, kNameSize)) return false;
+        uint32_t first = ReadU32(firsts + i * 4);
+        if ((i == 0 && first != 0) || first < previous || first > flagArea) return false;
+        previous = first;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CSaveData::AdoptReadLog(std::vector<uint8_t> image)
 {
     if (image.size() < 4) return false;
     uint64_t n = ReadU32(image.data());
     if (4 + 36 * n > image.size()) return false;
     ApplyNameKey(image.data(), static_cast<size_t>(n), false);
+    if (!LayoutHolds(image, static_cast<size_t>(n))) return false;
     m_vReadLog = std::move(image);
     m_nFileCount = static_cast<int32_t>(n);
     return true;
@@ -129,8 +153,8 @@ bool CSaveData::CreateReadLog()
 bool CSaveData::LoadReadLog()
 {
     std::vector<uint8_t> file;
-    // A missing log, or one whose counts do not fit its size, is built anew;
-    // every page then counts as unread.
+    // A missing log, or one whose count or layout does not hold, is built
+    // anew; every page then counts as unread.
     if (!ReadWholeFile(SystemPath("meslog.dat"), file, kMaxLogFile) || !AdoptReadLog(std::move(file))) CreateReadLog();
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "script/game_files.h"
@@ -19,6 +20,24 @@ bool Terminated(const char (&field)[N])
     return Terminated(field, N);
 }
 
+// Stored positions and sizes are bounded so that drawing can add window
+// origins and extents to them without overflow. Nothing the layout makes
+// comes near these: pictures are 800x600 and glyphs a few dozen pixels.
+constexpr int32_t kCoordLimit = 1 << 16;
+constexpr int32_t kGlyphSizeLimit = 1024;
+// A plain-colour slot is made at its stored size, so that size is bounded
+// too: well past any picture of the game, short of an allocation that fails.
+constexpr int32_t kImageSizeLimit = 8192;
+
+bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool ValidCoord(int32_t v) { return InRange(v, -kCoordLimit, kCoordLimit); }
+
+bool ValidGlyph(const MessageGlyph& g)
+{
+    return Terminated(g.character) && ValidCoord(g.x) && ValidCoord(g.y) && InRange(g.width, 0, kGlyphSizeLimit) &&
+           InRange(g.height, 0, kGlyphSizeLimit);
+}
+
 bool ValidPage(const MessagePage& p)
 {
     if (p.glyphCount < 0 || p.glyphCount > MessagePage::kGlyphs) return false;
@@ -29,14 +48,28 @@ bool ValidPage(const MessagePage& p)
     if (!Terminated(p.speakerName)) return false;
     for (const auto& v : p.voiceNames)
         if (!Terminated(v)) return false;
+    // Glyphs past the counts are never drawn and may hold anything.
+    for (int i = 0; i < p.glyphCount; ++i)
+        if (!ValidGlyph(p.glyphs[i])) return false;
+    for (int i = 0; i < p.rubyGlyphCount; ++i)
+        if (!ValidGlyph(p.rubyGlyphs[i])) return false;
     for (const MessageGlyph& g : p.glyphs)
         if (!Terminated(g.character)) return false;
     for (const MessageGlyph& g : p.rubyGlyphs)
         if (!Terminated(g.character)) return false;
-    return true;
+    return ValidCoord(p.rightExtent) && ValidCoord(p.bottomExtent);
 }
 
-bool ValidLayer(const LayerInfo& l) { return l.slot >= -1 && l.slot < 100 && Terminated(l.fileName); }
+bool ValidStyle(const WindowTextStyle& s)
+{
+    return Terminated(s.fontFace) && ValidCoord(s.originX) && ValidCoord(s.originY) &&
+           InRange(s.glyphWidth, 0, kGlyphSizeLimit) && InRange(s.glyphHeight, 0, kGlyphSizeLimit);
+}
+
+bool ValidLayer(const LayerInfo& l)
+{
+    return l.slot >= -1 && l.slot < 100 && Terminated(l.fileName) && ValidCoord(l.x) && ValidCoord(l.y);
+}
 
 bool ValidLayers(const SceneLayerTable& t)
 {
@@ -48,8 +81,8 @@ bool ValidLayers(const SceneLayerTable& t)
             return false;
         }
     for (const LayerOverlay& o : t.overlays)
-        if (!Terminated(o.name)) return false;
-    return Terminated(t.filterName);
+        if (!Terminated(o.name) || !ValidCoord(o.x) || !ValidCoord(o.y)) return false;
+    return Terminated(t.filterName) && ValidCoord(t.scrollX) && ValidCoord(t.scrollY);
 }
 
 }  // namespace
@@ -81,6 +114,14 @@ std::string CSaveData::SlotPath(int slot) const
     char name[32];
     std::snprintf(name, sizeof(name), "save%d.sav", slot);
     return m_strGameDir + "data\\" + name;
+}
+
+int CSaveData::RemoveStaleTemporaries() const
+{
+    int removed = 0;
+    for (int slot = 0; slot < kSlots; ++slot) removed += RemoveTemporary(SlotPath(slot)) ? 1 : 0;
+    for (const char* file : {"system.dat", "meslog.dat"}) removed += RemoveTemporary(SystemPath(file)) ? 1 : 0;
+    return removed;
 }
 
 void CSaveData::Scramble(int mode, const char* key, uint8_t* buffer, size_t length)
@@ -136,7 +177,7 @@ bool CSaveData::IsValidState(const ScriptState& s)
     if (s.lineIndex < 0) return false;
     for (int w = 0; w < ScriptState::kWindows; ++w) {
         if (!ValidPage(s.pages[w])) return false;
-        if (!Terminated(s.styles[w].fontFace) || !Terminated(s.windows[w].pictureName)) return false;
+        if (!ValidStyle(s.styles[w]) || !Terminated(s.windows[w].pictureName)) return false;
     }
     if (s.currentWindow < 0 || s.currentWindow >= ScriptState::kWindows) return false;
     for (const ChoiceEntry& c : s.choices)
@@ -159,7 +200,9 @@ bool CSaveData::IsValidState(const ScriptState& s)
     for (const WeatherRecord& w : s.weather)
         if (!Terminated(w.pictureName)) return false;
     for (const ImageRecord& r : s.images)
-        if (r.references < 0 || !Terminated(r.name)) return false;
+        if (r.references < 0 || !Terminated(r.name) || !InRange(r.width, 0, kImageSizeLimit) ||
+            !InRange(r.height, 0, kImageSizeLimit))
+            return false;
     if (s.panelCount < 0 || s.panelCount > ScriptState::kPanels) return false;
     if (s.selectedPanel < -1 || s.selectedPanel >= ScriptState::kPanels) return false;
     for (const PanelEntry& p : s.panels)
@@ -179,32 +222,47 @@ void TerminateHeader(SaveHeader& h)
 
 }  // namespace
 
+namespace {
+
+// A save file's header and state from its bytes: only a file of exactly the
+// save size whose state passes the check; block is left unscrambled.
+bool ParseSave(std::vector<uint8_t>& file, ScriptState* state, SaveHeader* header)
+{
+    if (file.size() != CSaveData::kFileSize) return false;
+    uint8_t* block = file.data() + sizeof(SaveHeader);
+    CSaveData::Scramble(1, SaveFileKey(), block, CSaveData::kBlockSize);
+    std::memcpy(state, block, sizeof(ScriptState));
+    state->textAddress = 0;
+    if (!CSaveData::IsValidState(*state)) return false;
+    std::memcpy(header, file.data(), sizeof(SaveHeader));
+    TerminateHeader(*header);
+    return true;
+}
+
+}  // namespace
+
 int CSaveData::ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore)
 {
     std::vector<uint8_t> file;
-    // Only a file of exactly the save size is taken; nothing changes until the
-    // whole of it has been read and checked.
-    if (!ReadWholeFile(path, file, kFileSize + 1) || file.size() != kFileSize) return 0;
-    uint8_t* block = file.data() + sizeof(SaveHeader);
-    Scramble(1, SaveFileKey(), block, kBlockSize);
+    // Nothing changes until the whole file has been read and checked.
+    if (!ReadWholeFile(path, file, kFileSize + 1)) return 0;
     auto loaded = std::make_unique<ScriptState>();
-    std::memcpy(loaded.get(), block, sizeof(ScriptState));
-    loaded->textAddress = 0;
     SaveHeader h;
-    std::memcpy(&h, file.data(), sizeof(SaveHeader));
-    if (!IsValidState(*loaded)) return 0;
-    TerminateHeader(h);
+    if (!ParseSave(file, loaded.get(), &h)) return 0;
     std::memcpy(header, &h, sizeof(SaveHeader));
     std::memcpy(state, loaded.get(), sizeof(ScriptState));
-    if (restore == 1) {
-        for (int i = 0; i < CVariable::kRows; ++i) {
-            if (CVariable::IsSystemWide(m_Variables.Row(i).name)) continue;
-            int32_t v;
-            std::memcpy(&v, block + sizeof(ScriptState) + static_cast<size_t>(i) * 4, 4);
-            m_Variables.SetAt(i, v);
-        }
-    }
+    if (restore == 1) RestoreVariables(file.data() + sizeof(SaveHeader) + sizeof(ScriptState));
     return 1;
+}
+
+void CSaveData::RestoreVariables(const uint8_t* values)
+{
+    for (int i = 0; i < CVariable::kRows; ++i) {
+        if (CVariable::IsSystemWide(m_Variables.Row(i).name)) continue;
+        int32_t v;
+        std::memcpy(&v, values + static_cast<size_t>(i) * 4, 4);
+        m_Variables.SetAt(i, v);
+    }
 }
 
 int CSaveData::ReadHeader(const char* path, SaveHeader* header)
@@ -218,14 +276,43 @@ int CSaveData::ReadHeader(const char* path, SaveHeader* header)
     return 1;
 }
 
+int CSaveData::InspectSaveFile(const char* path, SaveHeader* header, int* headerRead)
+{
+    *headerRead = 0;
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, file, kFileSize + 1)) {
+        // There but unreadable (or larger than any save): damaged, not empty.
+        return std::filesystem::exists(HostPath(path)) ? kSaveDamaged : kSaveMissing;
+    }
+    const bool plainHeader = file.size() >= sizeof(SaveHeader);
+    if (plainHeader) {
+        std::memcpy(header, file.data(), sizeof(SaveHeader));
+        TerminateHeader(*header);
+        *headerRead = 1;
+    }
+    auto state = std::make_unique<ScriptState>();
+    SaveHeader h;
+    return ParseSave(file, state.get(), &h) ? kSaveGood : kSaveDamaged;
+}
+
 int CSaveData::Load(const char* path, CScript& script)
 {
     if (!m_pState || !m_pHeader) return 0;
-    if (!ReadSaveFile(path, m_pState, m_pHeader, 1)) return 0;
-    int32_t line = m_pState->lineIndex;
+    std::vector<uint8_t> file;
+    auto loaded = std::make_unique<ScriptState>();
+    SaveHeader h;
+    if (!ReadWholeFile(path, file, kFileSize + 1) || !ParseSave(file, loaded.get(), &h)) return 0;
+    // The saved script must be there before anything is replaced: a load that
+    // cannot read it is refused as a whole.
+    std::vector<char> text;
+    if (ReadArchiveFile(m_pArchive, loaded->scriptName, text) != 1 || text.empty()) return 0;
+    std::memcpy(m_pHeader, &h, sizeof(SaveHeader));
+    std::memcpy(m_pState, loaded.get(), sizeof(ScriptState));
+    RestoreVariables(file.data() + sizeof(SaveHeader) + sizeof(ScriptState));
+    const int32_t line = m_pState->lineIndex;
     char name[sizeof(m_pState->scriptName)];
     std::memcpy(name, m_pState->scriptName, sizeof(name));
-    script.Load(m_pState, name, 1);
+    script.LoadFromText(m_pState, name, text.data(), text.size(), 1);
     m_pState->lineIndex = line;
     m_nPageRead = 1;
     return 1;

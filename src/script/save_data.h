@@ -55,11 +55,21 @@ public:
     int Save(const char* path, CDirectDrawSurface* surface) { return WriteSaveFile(path, m_pState, m_pHeader, surface, 0); }
     int ReadSaveFile(const char* path, ScriptState* state, SaveHeader* header, int restore);
     static int ReadHeader(const char* path, SaveHeader* header);
+    // What a slot's file holds. The header is filled whenever its plain part
+    // is there whole (headerRead 1), a damaged file's included.
+    enum { kSaveMissing = 0, kSaveGood = 1, kSaveDamaged = 2 };
+    static int InspectSaveFile(const char* path, SaveHeader* header, int* headerRead);
     // Reads a save into the own state and reloads its script at the saved line;
-    // the scene rebuilds its picture from the state afterwards.
+    // the scene rebuilds its picture from the state afterwards. 0, with
+    // nothing changed, when the file is not a good save or its script is not
+    // in the script archive.
     int Load(const char* path, CScript& script);
     // Path of slot n: "<game dir>data\save<n>.sav".
     std::string SlotPath(int slot) const;
+    static constexpr int kSlots = 100;
+    // Removes what a write cut short left beside the store's own files (the
+    // slots, system.dat, meslog.dat); returns how many there were.
+    int RemoveStaleTemporaries() const;
 
     static void Scramble(int mode, const char* key, uint8_t* buffer, size_t length);
     // The thumbnail of a surface: stretched to 640x480, then each 5x5 block averaged.
@@ -91,7 +101,8 @@ public:
     int GetPageIndex(int lineIndex) const;
     // Builds a new log image from the script archive's names in index order.
     bool BuildReadLog(const std::vector<std::string>& names, const std::vector<int>& pageCounts);
-    // Takes a log file's bytes; false when its counts do not fit its size.
+    // Takes a log file's bytes; false when its count does not fit its size or
+    // its names and first pages do not keep the log's layout.
     bool AdoptReadLog(std::vector<uint8_t> image);
     const std::vector<uint8_t>& GetReadLogImage() const { return m_vReadLog; }
 
@@ -101,6 +112,7 @@ public:
 
 private:
     std::string SystemPath(const char* file) const;
+    void RestoreVariables(const uint8_t* values);
     void ScrambleNames();
     void UnscrambleNames();
 

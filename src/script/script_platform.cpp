@@ -1,5 +1,7 @@
 #include "script/script_platform.h"
 
+#include <cstdio>
+
 #include "engine/archive.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
@@ -9,6 +11,12 @@
 void ScriptMessage(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
 
 void ScriptLog(const char* text) { g_ErrorLog.Printf("%s", text); }
+
+void ScriptLogAndStderr(const char* text)
+{
+    ScriptLog(text);
+    std::fprintf(stderr, "%s\n", text);
+}
 
 uint32_t ScriptClockMs() { return timeGetTime(); }
 

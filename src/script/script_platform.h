@@ -15,6 +15,9 @@ const char* ReadLogKey();
 void ScriptMessage(const char* text, const char* caption);
 // A line for the debug log (g_ErrorLog).
 void ScriptLog(const char* text);
+// The debug log and stderr: for a failure that stops the game, whose box
+// says only that it failed.
+void ScriptLogAndStderr(const char* text);
 // timeGetTime.
 uint32_t ScriptClockMs();
 // A whole file of an archive: 1 read, 0 not in the archive, -1 unreadable.

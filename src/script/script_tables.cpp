@@ -47,7 +47,7 @@ int CScript::LoadVariableCsv(const char* file)
     if (!ReadTable(m_pArchive, file, data)) return 0;
     if (!ParseVariableData(data.data(), data.size())) {
         // A table of 2000 rows or more would leave every variable unfindable.
-        ScriptLog("Variable.csv: 2000 rows or more, no variable can be found");
+        ScriptLogAndStderr("Variable.csv: 2000 rows or more, no variable can be found");
         return 0;
     }
     return 1;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +9,10 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "app/title_host_app.h"
+#include "scene/game_main.h"
+#include "scene/text_layer.h"
+#include "screens/title.h"
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "exm_writer.h"
@@ -315,9 +320,13 @@ TEST_F(GameAppTest, ARequiredTableThatFailsEndsTheGameWithItsMessageAndWritesNot
         WriteGame(tables);
         g_Boxes.clear();
         char commandLine[] = "";
+        testing::internal::CaptureStderr();
         EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 1), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
         ASSERT_FALSE(g_Boxes.empty());
         EXPECT_EQ(g_Boxes.back(), std::make_pair(std::string("ERROR"), QmUtf8ToSjis(c.text)));
+        // The box only says the table failed; the row limit is said on stderr.
+        if (std::string(c.what) == "2000 variables") EXPECT_NE(err.find("2000 rows or more"), std::string::npos) << err;
         EXPECT_EQ(GetFileAttributesA((game / "system").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written";
         EXPECT_FALSE(NameInUse("lumlum_t_app"));
     }
@@ -354,6 +363,48 @@ TEST_F(GameAppTest, SystemDataAndReadLogAreWrittenOnExitAndReadAtTheNextStart) {
     EXPECT_EQ(plays, 7);
     EXPECT_EQ(speed, 2);
     EXPECT_EQ(flag, 1) << "the page read in the first run stays read";
+}
+
+// A new game whose script cannot be read shows the reader's message and goes
+// back to the title instead of leaving a scene with nothing to read.
+TEST_F(GameAppTest, ANewGameWhoseScriptCannotBeReadGoesBackToTheTitle) {
+    int titleResumed = -1, sceneRunning = -1;
+    size_t boxes = 0;
+    watcher.onFirstFrame = [&](CGameApp& a) {
+        CTitle* title = a.GetTitle();
+        ASSERT_NE(title, nullptr);
+        title->GetPauseLink()->SetPause(1);  // as the title does when it hands over
+        g_Boxes.clear();
+        GetAppTitleHost()->StartGame("absent.txt", false);
+        boxes = g_Boxes.size();
+        titleResumed = title->GetPauseLink()->IsResume();
+        sceneRunning = a.GetGameMain()->IsRunning();
+    };
+    CGameApp app;
+    RunApp(app);
+    EXPECT_EQ(boxes, 1u) << "the reader's message";
+    EXPECT_EQ(titleResumed, 1) << "the title goes on to its menu";
+    EXPECT_EQ(sceneRunning, 0);
+    CTextLayer::SetContext(TextDrawContext{});  // the start bound the drawing to this run's objects
+}
+
+TEST_F(GameAppTest, TemporariesLeftByACrashDuringASaveAreRemovedAtStart) {
+    ASSERT_EQ(mkdir((game / "data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((game / "system").c_str(), 0755), 0);
+    game.WriteFile("data/save2.sav", std::string(10, 'o'));
+    game.WriteFile("data/save2.sav.tmp", std::string(10, 'x'));
+    game.WriteFile("system/meslog.dat.tmp", std::string(10, 'x'));
+    game.WriteFile("data/mine.tmp", std::string(10, 'x'));  // not the game's: kept
+    bool tmpGone = false;
+    watcher.onFirstFrame = [&](CGameApp&) {
+        tmpGone = access((game / "data/save2.sav.tmp").c_str(), F_OK) != 0 &&
+                  access((game / "system/meslog.dat.tmp").c_str(), F_OK) != 0;
+    };
+    CGameApp app;
+    RunApp(app);
+    EXPECT_TRUE(tmpGone) << "removed before the first frame";
+    EXPECT_EQ(game.ReadFile("data/save2.sav"), std::string(10, 'o'));
+    EXPECT_EQ(game.ReadFile("data/mine.tmp"), std::string(10, 'x'));
 }
 
 namespace {

@@ -82,6 +82,33 @@ TEST_F(TextLayerTest, GlyphsReachingTheRightOrBottomEdgeAreLeftOut) {
     EXPECT_EQ(InkAt(20, 10), (Colour{0, 0, 0}));
 }
 
+// Positions near the int limits (a page read from a damaged save) and ruby
+// glyphs past the picture are dropped without overflowing; those inside draw.
+TEST_F(TextLayerTest, GlyphsFarOutsideThePictureAndRubiesPastItAreDropped) {
+    AddGlyph(INT32_MAX - 5, 0, 255, 0, 0);
+    AddGlyph(0, INT32_MAX - 5, 255, 0, 0);
+    AddGlyph(INT32_MIN + 5, 0, 255, 0, 0);
+    AddGlyph(0, 0, 255, 0, 0);
+    m_Page->glyphs[0].height = INT32_MAX;
+    auto addRuby = [&](int x, int y, int w, int h) {
+        MessageGlyph& g = m_Page->rubyGlyphs[m_Page->rubyGlyphCount++];
+        g.character[0] = 'A';
+        g.x = x;
+        g.y = y;
+        g.width = w;
+        g.height = h;
+    };
+    addRuby(INT32_MAX - 5, 0, 9, 9);
+    addRuby(0, 0, 9, INT32_MAX);
+    addRuby(55, 0, 9, 9);  // 55 + 9 passes the 60-pixel picture
+    addRuby(0, 15, 9, 9);  // 15 + 9 passes its 20 rows
+    addRuby(20, 0, 9, 9);  // fits
+    ASSERT_EQ(CTextLayer::Render(&m_Target, m_Page.get(), 10, 0, 1), 1);
+    EXPECT_EQ(m_Glyphs.calls.size(), 2u);
+    EXPECT_EQ(InkAt(10, 0), (Colour{255, 0, 0}));
+    EXPECT_EQ(InkAt(30, 0), (Colour{255, 255, 255}));
+}
+
 TEST_F(TextLayerTest, SpeakerAndReadTextColours) {
     Settings().speakerColourSwitch = 1;
     Settings().speakerColours[2] = 0x00302010;  // red 0x10, green 0x20, blue 0x30

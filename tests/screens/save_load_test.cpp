@@ -1,5 +1,7 @@
 #include "screens/save_load.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "../effects/effect_fixture.h"
 #include "confirm_fixture.h"
 #include "effects/fade_cross.h"
+#include "engine/format_keys.h"
 #include "platform/codepage.h"
 #include "platform/kernel32.h"
 #include "platform/winmm.h"
@@ -123,10 +126,14 @@ public:
     }
     int LoadGame(int slot) override {
         m_vLoaded.push_back(slot);
-        return CSaveLoad::SlotFileOp(CSaveLoad::kSlotOp_Exists, GetSlotPath(slot));
+        ScriptState state;
+        SaveHeader header;
+        CSaveData store;
+        return store.ReadSaveFile(GetSlotPath(slot), &state, &header, 0);
     }
     void DrawText(CDirectDrawSurface*, const char* text, int, int) override { m_vTexts.push_back(text); }
     void ShowSaveError() override { ++m_nErrors; }
+    void ShowLoadError() override { ++m_nLoadErrors; }
     void ReturnToTitle() override { ++m_nReturned; }
 
     int WriteSlotFile(int slot, uint32_t year, int protect) {
@@ -148,7 +155,7 @@ public:
     CDirectDrawSurface m_Screen, m_Work1, m_Work2, m_Scene;
     CFadeCross m_Fade;
     POINT m_ptMouse = {0, 0};
-    int m_nReplay = 0, m_nMenus = -1, m_nLastSlot = 0, m_nWriteFails = 0, m_nErrors = 0, m_nReturned = 0;
+    int m_nReplay = 0, m_nMenus = -1, m_nLastSlot = 0, m_nWriteFails = 0, m_nErrors = 0, m_nReturned = 0, m_nLoadErrors = 0;
     std::vector<std::string> m_vSounds, m_vLog, m_vTexts;
     std::vector<int> m_vWritten, m_vLoaded;
     std::unique_ptr<confirm_test::FakeConfirmHost> m_pConfirmHost;
@@ -442,6 +449,62 @@ TEST_F(SaveLoadTest, SlotsShowNumberDateOrTheEmptyPicture) {
     m_pHost->m_vTexts.clear();
     Runs(1);
     EXPECT_EQ(std::vector<std::string>({"98", "99", "2023/04/09 07:05", "100"}), m_pHost->m_vTexts);
+}
+
+// Files that are there but no good save (a byte short or long, a state that
+// fails the check) show as damaged: the number, the date when the header is
+// there, the mark; loading one says it failed, and saving over one asks
+// first, as over any used slot.
+TEST_F(SaveLoadTest, DamagedSlotsShowTheirMarkRefuseToLoadAndAskBeforeBeingSavedOver) {
+    for (int slot : {0, 1, 2}) ASSERT_EQ(1, m_pHost->WriteSlotFile(slot, 2024 + slot, 0));
+    std::string good = m_Dir.ReadFile("save0.sav");
+    m_Dir.WriteFile("save0.sav", good.substr(0, good.size() - 1));
+    m_Dir.WriteFile("save1.sav", good + std::string(1, '\0'));
+    std::string bad = m_Dir.ReadFile("save2.sav");
+    std::vector<uint8_t> block(bad.begin() + sizeof(SaveHeader), bad.end());
+    CSaveData::Scramble(1, kSaveFileKey, block.data(), block.size());
+    const int32_t window = 1000;  // no such window
+    std::memcpy(block.data() + offsetof(ScriptState, currentWindow), &window, 4);
+    CSaveData::Scramble(0, kSaveFileKey, block.data(), block.size());
+    std::copy(block.begin(), block.end(), bad.begin() + sizeof(SaveHeader));
+    m_Dir.WriteFile("save2.sav", bad);
+    m_Dir.WriteFile("save3.sav", std::string(10, 'x'));  // too short for a header
+    m_pHost->m_nLastSlot = 0;
+    Open(CSaveLoad::kModeLoad);
+    m_pHost->m_vTexts.clear();
+    Runs(1);
+    const std::string mark = "\x94\x6a\x91\xb9";
+    EXPECT_EQ(std::vector<std::string>({"01", "2024/04/09 07:05", mark, "02", "2024/04/09 07:05", mark, "03",
+                                        "2026/04/09 07:05", mark}),
+              m_pHost->m_vTexts);
+    m_pScreen->Scroll(3);
+    m_pHost->m_vTexts.clear();
+    Runs(1);
+    ASSERT_GE(m_pHost->m_vTexts.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>({"04", mark}),
+              std::vector<std::string>(m_pHost->m_vTexts.begin(), m_pHost->m_vTexts.begin() + 2));
+    m_pScreen->Scroll(-3);
+
+    Mouse(WM_MOUSEMOVE, At(15, 1));
+    EXPECT_EQ(CSaveLoad::kLoadButton, m_pScreen->GetHoverItem()) << "a damaged slot keeps its load button";
+    Click(At(15, 1));
+    ASSERT_TRUE(AnswerQuestion(2));
+    EXPECT_EQ(SJ("ロードしますか？"), m_strQuestion);
+    Runs(30);
+    EXPECT_EQ(std::vector<int>({1}), m_pHost->m_vLoaded);
+    EXPECT_EQ(1, m_pHost->m_nLoadErrors);
+    EXPECT_EQ(0, m_pScreen->GetResult());
+    EXPECT_EQ(2, m_pScreen->GetState());
+    EXPECT_TRUE(m_Tasks.Exists(m_pScreen.get()));
+    m_pScreen->BeginClose();
+    Runs(30);
+
+    Open(CSaveLoad::kModeSave);
+    const std::string before = m_Dir.ReadFile("save2.sav");
+    Click(At(10, 2));
+    ASSERT_TRUE(AnswerQuestion(1)) << "saving over a damaged slot asks first";
+    EXPECT_EQ(SJ("上書きしますか？"), m_strQuestion);
+    EXPECT_EQ(before, m_Dir.ReadFile("save2.sav")) << "no keeps the damaged file as it is";
 }
 
 TEST_F(SaveLoadTest, TabsSwitchModeOnlyWhereTheyMayBeHit) {

@@ -1,6 +1,8 @@
 // Save files, the system data and the read-text log on disk.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/format_keys.h"
+#include "script/game_files.h"
 #include "script/save_dialog.h"
 #include "script_fixture.h"
 
@@ -119,17 +126,17 @@ TEST_F(FilesTest, SaveRoundTripIsByteExactButTheTextAddress)
     EXPECT_EQ(Store().ReadSaveFile(Slot(6).c_str(), &back, &hb, 0), 1);
 }
 
-TEST_F(FilesTest, LoadReloadsTheScriptAtTheSavedLine)
+TEST_F(FilesTest, ALoadWhoseScriptIsNotInTheArchiveIsRefusedAndChangesNothing)
 {
     FillState();
     ASSERT_EQ(Store().WriteSaveFile(Slot(0).c_str(), m_pState, Store().GetHeader()), 1);
-    // The stand-in archive holds no script: the line index is still put back.
+    // The stand-in archive holds no script at all.
     m_pState->lineIndex = 0;
     SetVar("a", 0);
-    EXPECT_EQ(Store().Load(Slot(0).c_str(), m_Script), 1);
-    EXPECT_EQ(m_pState->lineIndex, 1);
-    EXPECT_EQ(Var("a"), 42);
-    EXPECT_EQ(Store().m_nPageRead, 1);
+    ScriptState before = *m_pState;
+    EXPECT_EQ(Store().Load(Slot(0).c_str(), m_Script), 0);
+    EXPECT_EQ(std::memcmp(&before, m_pState, sizeof(ScriptState)), 0);
+    EXPECT_EQ(Var("a"), 0);
 }
 
 TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
@@ -148,8 +155,20 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
         std::copy(block.begin(), block.end(), f.begin() + sizeof(SaveHeader));
         return f;
     };
-    int32_t big = 1000, minus = -5;
+    int32_t big = 1000, minus = -5, huge = INT32_MAX - 5, hugeMinus = INT32_MIN + 5;
+    int32_t tooTall = 9000;  // a plain-colour slot that size would take gigabytes
     std::vector<uint8_t> longName(32, 'n');
+    // FillState leaves page 0 of window 0 with glyphs and window 1 current.
+    const size_t glyph0 = offsetof(ScriptState, pages) + offsetof(MessagePage, glyphs);
+    const size_t ruby0 = offsetof(ScriptState, pages) + offsetof(MessagePage, rubyGlyphs);
+    int32_t one = 1;
+    std::vector<uint8_t> withRuby = patched(offsetof(ScriptState, pages) + offsetof(MessagePage, rubyGlyphCount), &one, 4);
+    auto rubyPatched = [&](size_t field, int32_t v) {
+        good.swap(withRuby);
+        auto f = patched(ruby0 + field, &v, 4);
+        good.swap(withRuby);
+        return f;
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -169,7 +188,29 @@ TEST_F(FilesTest, BadSaveFilesAreRefusedAndChangeNothing)
         {"panel count", patched(offsetof(ScriptState, panelCount), &big, 4)},
         {"unterminated script name", patched(offsetof(ScriptState, scriptName), longName.data(), 32)},
         {"unterminated sound name", patched(offsetof(ScriptState, sounds), longName.data(), 32)},
+        {"glyph x", patched(glyph0 + offsetof(MessageGlyph, x), &huge, 4)},
+        {"glyph y", patched(glyph0 + offsetof(MessageGlyph, y), &hugeMinus, 4)},
+        {"glyph width", patched(glyph0 + offsetof(MessageGlyph, width), &huge, 4)},
+        {"glyph height", patched(glyph0 + offsetof(MessageGlyph, height), &huge, 4)},
+        {"negative glyph height", patched(glyph0 + offsetof(MessageGlyph, height), &minus, 4)},
+        {"ruby glyph x", rubyPatched(offsetof(MessageGlyph, x), huge)},
+        {"ruby glyph height", rubyPatched(offsetof(MessageGlyph, height), huge)},
+        {"right extent", patched(offsetof(ScriptState, pages) + offsetof(MessagePage, rightExtent), &huge, 4)},
+        {"text origin", patched(offsetof(ScriptState, styles) + offsetof(WindowTextStyle, originX), &hugeMinus, 4)},
+        {"text glyph height", patched(offsetof(ScriptState, styles) + offsetof(WindowTextStyle, glyphHeight), &huge, 4)},
+        {"layer x", patched(offsetof(ScriptState, layers) + offsetof(LayerInfo, x), &huge, 4)},
+        {"window layer y", patched(offsetof(ScriptState, windowLayers) + offsetof(LayerInfo, y), &hugeMinus, 4)},
+        {"scroll", patched(offsetof(ScriptState, layers) + offsetof(SceneLayerTable, scrollX), &huge, 4)},
+        {"image width", patched(offsetof(ScriptState, images) + offsetof(ImageRecord, width), &huge, 4)},
+        {"image height", patched(offsetof(ScriptState, images) + offsetof(ImageRecord, height), &tooTall, 4)},
     };
+    // The ruby fixture itself loads: only its patched fields are refused.
+    WriteFile(SlotFile(3), withRuby);
+    {
+        ScriptState probe;
+        SaveHeader h;
+        EXPECT_EQ(Store().ReadSaveFile(Slot(3).c_str(), &probe, &h, 0), 1);
+    }
     ScriptState before = *m_pState;
     SaveHeader beforeHeader = *Store().GetHeader();
     SetVar("a", 5);
@@ -196,6 +237,52 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(ReadFile(SlotFile(5)), old);
     // No folder at all: refused.
     EXPECT_EQ(Store().WriteSaveFile((m_Dir.string() + "/nowhere/save.sav").c_str(), m_pState, Store().GetHeader()), 0);
+}
+
+// A game killed in the middle of a save: a child process writes over a slot
+// and is killed between the header and the block. The old slot reads as it
+// was, the cut temporary is left beside it, and the cleanup of the next start
+// removes it (and only the store's own temporaries).
+TEST_F(FilesTest, AKillDuringASaveKeepsTheOldSlotAndTheNextStartCleansUp)
+{
+    FillState();
+    ASSERT_EQ(Store().WriteSaveFile(Slot(4).c_str(), m_pState, Store().GetHeader()), 1);
+    const std::vector<uint8_t> old = ReadFile(SlotFile(4));
+    fs::create_directories(m_Dir / "system");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetWriteFaultPoint([](const std::string&) { raise(SIGKILL); });
+        m_pState->lineIndex = 99;
+        Store().WriteSaveFile(Slot(4).c_str(), m_pState, Store().GetHeader());
+        _exit(0);  // not reached when the fault point kills
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was killed at the write";
+
+    EXPECT_EQ(ReadFile(SlotFile(4)), old);
+    ScriptState back;
+    SaveHeader header;
+    EXPECT_EQ(Store().ReadSaveFile(Slot(4).c_str(), &back, &header, 0), 1);
+    const fs::path cut = m_Dir / "data" / "save4.sav.tmp";
+    ASSERT_TRUE(fs::exists(cut));
+    EXPECT_EQ(fs::file_size(cut), sizeof(SaveHeader));
+
+    // Beside it: the other files the store writes, and two that are not its own.
+    WriteFile(m_Dir / "system" / "system.dat.tmp", {1});
+    WriteFile(m_Dir / "system" / "meslog.dat.tmp", {1});
+    WriteFile(m_Dir / "data" / "save100.sav.tmp", {1});
+    WriteFile(m_Dir / "data" / "notes.tmp", {1});
+    EXPECT_EQ(Store().RemoveStaleTemporaries(), 3);
+    EXPECT_FALSE(fs::exists(cut));
+    EXPECT_FALSE(fs::exists(m_Dir / "system" / "system.dat.tmp"));
+    EXPECT_FALSE(fs::exists(m_Dir / "system" / "meslog.dat.tmp"));
+    EXPECT_TRUE(fs::exists(m_Dir / "data" / "save100.sav.tmp"));
+    EXPECT_TRUE(fs::exists(m_Dir / "data" / "notes.tmp"));
+    EXPECT_EQ(ReadFile(SlotFile(4)), old);
+    EXPECT_EQ(Store().RemoveStaleTemporaries(), 0);
 }
 
 TEST_F(FilesTest, SaveDialogQueries)
@@ -324,6 +411,64 @@ TEST_F(FilesTest, ReadLogBuildWriteAndLoad)
     rebuilt.SetGameDir((m_Dir.string() + "/").c_str());
     EXPECT_TRUE(rebuilt.LoadReadLog());
     EXPECT_EQ(rebuilt.GetReadLogImage().size(), 4u + 100000);  // an empty archive: no files
+}
+
+// A log whose count is one off (or whose names and starts are otherwise not
+// what its layout promises) reads its flags from the wrong place: it is built
+// anew instead of being kept, and written back, broken.
+TEST_F(FilesTest, ReadLogWhoseLayoutDoesNotHoldIsRebuilt)
+{
+    std::vector<std::string> names;
+    std::vector<int> pages;
+    for (int i = 0; i < 22; ++i) {
+        names.push_back("s" + std::to_string(i) + (i % 5 == 0 ? ".csv" : ".txt"));
+        pages.push_back(i % 5 == 0 ? 0 : 3 + i % 4);
+    }
+    CSaveData& sd = Store();
+    ASSERT_TRUE(sd.BuildReadLog(names, pages));
+    for (int p = 0; p < 3; ++p) ASSERT_TRUE(sd.SetReadFlag(7, p, 1));
+    ASSERT_TRUE(sd.WriteReadLog());
+    const fs::path log = m_Dir / "system" / "meslog.dat";
+    const std::vector<uint8_t> good = ReadFile(log);
+    const size_t n = names.size(), firsts = 4 + 32 * n;
+
+    auto u32 = [](std::vector<uint8_t> f, size_t at, uint32_t v) {
+        std::memcpy(f.data() + at, &v, 4);
+        return f;
+    };
+    std::vector<uint8_t> unterminated = good;
+    for (size_t j = 0; j < 32; ++j) unterminated[4 + 32 * 3 + j] = static_cast<uint8_t>('x' + kReadLogKey[j % 4]);
+    uint32_t first5;
+    std::memcpy(&first5, good.data() + firsts + 5 * 4, 4);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"one name too many", u32(good, 0, 23)},
+        {"one name too few", u32(good, 0, 21)},
+        {"unterminated name", unterminated},
+        {"first file not at 0", u32(good, firsts, 1)},
+        {"starts going back", u32(good, firsts + 6 * 4, first5 - 1)},
+        {"start past the flag area", u32(good, firsts + 21 * 4, static_cast<uint32_t>(good.size()))},
+    };
+    // Sanity: the good file is kept with its flags.
+    {
+        CSaveData kept;
+        kept.SetGameDir((m_Dir.string() + "/").c_str());
+        ASSERT_TRUE(kept.LoadReadLog());
+        int flag = 0;
+        ASSERT_TRUE(kept.GetReadFlag(7, 2, &flag));
+        EXPECT_EQ(flag, 1);
+    }
+    for (const Case& c : cases) {
+        WriteFile(log, c.bytes);
+        CSaveData again;
+        again.SetGameDir((m_Dir.string() + "/").c_str());
+        EXPECT_TRUE(again.LoadReadLog()) << c.what;
+        // Rebuilt from the (empty) script archive, and written so at once.
+        EXPECT_EQ(again.GetReadLogImage().size(), 4u + 100000) << c.what;
+        EXPECT_EQ(ReadFile(log).size(), 4u + 100000) << c.what;
+    }
 }
 
 TEST_F(FilesTest, WaitKeyCountsAndPageNumbers)

@@ -94,6 +94,32 @@ TEST_F(ArchiveTest, ALoadedGameGoesOnAtTheSavedLine)
     EXPECT_EQ(PageText(), "startin subback");  // the page came back with the save
 }
 
+// A save naming a script the archive lacks would play on in whatever script
+// was loaded before: the load is refused before anything is replaced.
+TEST_F(ArchiveTest, ASaveNamingAMissingScriptIsRefusedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(m_Script.GetSaveData().CreateReadLog());
+    ASSERT_EQ(m_Script.Load(m_pState, "main.txt", 0), 1);
+    m_Script.ReadLine(m_pState);
+    CSaveData& sd = m_Script.GetSaveData();
+    std::snprintf(m_pState->scriptName, sizeof(m_pState->scriptName), "gone.txt");
+    const std::string slot = m_Dir / "save2.sav";
+    ASSERT_EQ(sd.WriteSaveFile(slot.c_str(), m_pState, sd.GetHeader()), 1);
+    ASSERT_EQ(m_Script.Load(m_pState, "main.txt", 1), 1);
+    m_Script.ReadLine(m_pState);
+    QmResetMessageBoxes();
+    ScriptState before = *m_pState;
+    SaveHeader beforeHeader = *sd.GetHeader();
+    const int page = sd.m_nReadPage, pageRead = sd.m_nPageRead;
+    EXPECT_EQ(sd.Load(slot.c_str(), m_Script), 0);
+    EXPECT_EQ(std::memcmp(&before, m_pState, sizeof(ScriptState)), 0);
+    EXPECT_EQ(std::memcmp(&beforeHeader, sd.GetHeader(), sizeof(SaveHeader)), 0);
+    EXPECT_EQ(sd.m_nReadPage, page);
+    EXPECT_EQ(sd.m_nPageRead, pageRead);
+    EXPECT_STREQ(m_pState->scriptName, "main.txt");
+    EXPECT_EQ(QmLastMessageBox().count, 0) << "the screen says the load failed, not the store";
+}
+
 TEST_F(ArchiveTest, MissingScriptsAreReportedAndKeepTheState)
 {
     ASSERT_EQ(m_Script.Load(m_pState, "main.txt", 0), 1);
