@@ -136,7 +136,8 @@ TEST(MotionWaterBatchScenario, ZoomShakeWaterRotationAndTheCandle) {
         "wait 1200ms\ncapture ripple_mid.png\n"
         "wait 150\ncapture still.png\n"
         "key S\nwait 40\nclick 595 116\nwait 20\nrclick 400 300\nwait 40\n"
-        "key L\nwait 40\nclick 595 116\nwait 90\ncapture loaded.png\n" +
+        "key L\nwait 40\nclick 595 116\nwait 25\n"
+        "move 600 180\nwait 2\nclick 600 180        # yes: the load asks first\nwait 90\ncapture loaded.png\n" +
         kPress + "wait 150\n" + kPress + "wait 150\n" + kPress +
         "wait 1\ncapture rotate_start.png\nwait 400ms\ncapture rotate_mid.png\nwait 150\ncapture rotate_end.png\nend\n";
     ScenarioResult r = PlayScenario("motion_lighthouse", steps, 240);

@@ -107,7 +107,9 @@ TEST(StoryEndScenario, ReadingTheStoryToItsEndBringsTheTitleBack) {
     std::string s = kToFirstPage;
     for (int i = 0; i < 8; ++i) s += kPress + "wait 120\n";
     s += "move 80 436\nwait 5\ndown 80 436\nwait 3\nup 80 436\nwait 150\n";
-    for (int i = 0; i < 14; ++i) s += kPress + "wait 150\n";
+    // The sixth of them zooms into the post office and shakes it: the page
+    // takes some seven seconds more before it answers a click.
+    for (int i = 0; i < 14; ++i) s += kPress + (i == 5 ? "wait 150\nwait 150\nwait 30\n" : "wait 150\n");
     s += "capture map.png\nmove 220 270\nwait 5\ndown 220 270\nwait 3\nup 220 270\nwait 200\n";
     for (int i = 0; i < 16; ++i) s += kPress + "wait 150\n";
     s += "capture end.png\nend\n";

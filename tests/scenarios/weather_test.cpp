@@ -141,7 +141,8 @@ TEST(WeatherScenario, ASaveInTheRainLoadedFromTheTitleRainsAgain) {
     ScenarioResult r = PlayScenario("weather_load",
                                     "wait 5\nclick 400 300\nwait 45\n"
                                     "click 660 366        # continue: the load screen\n"
-                                    "wait 60\nclick 595 116        # load slot 1\nwait 150\n" +
+                                    "wait 60\nclick 595 116        # load slot 1\nwait 25\n"
+                                    "move 600 180\nwait 2\nclick 600 180        # yes: load it\nwait 150\n" +
                                         Captures("loaded", 3, 3) + "end\n",
                                     120, fromSave);
     ASSERT_PLAYED(r);
