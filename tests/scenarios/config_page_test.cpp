@@ -73,7 +73,9 @@ TEST(ConfigPageScenario, TheMusicSliderChangesTheLevelHeardAtOnce) {
     EXPECT_EQ(0, r.exitCode) << r.output;
 }
 
-// The next page's text a few frames after the click, and once it is whole.
+// The next page's text a few frames after its picture has come in (the
+// speaker's jacket at 505, 300, the last of her the wipe brings in, and the
+// few frames the page takes to begin), and once it is whole.
 struct Reveal {
     int early = 0, whole = 0;
 };
@@ -81,7 +83,8 @@ struct Reveal {
 Reveal NextPage(const std::string& name, const std::string& change) {
     ScenarioResult r = PlayScenario(name, kToFirstPage + change +
                                               "rclick 400 300\nwait 30\n" + kPress +
-                                              "wait 10\ncapture early.png\nwait 90\ncapture whole.png\nend\n");
+                                              "until 505 300 2E3E66 300\nwait 13\ncapture early.png\nwait 90\n"
+                                              "capture whole.png\nend\n");
     EXPECT_TRUE(r.started && !r.timedOut) << r.Report();
     EXPECT_TRUE(IsConfigPage(r.Frame("config.png"))) << "no config page" << r.Report();
     CapturedFrame early = r.Frame("early.png"), whole = r.Frame("whole.png");
