@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_scene_host.h"
+#include "app/option_dialog_host_app.h"
 #include "app/title_host_app.h"
 #include "effects/fade_cross.h"
 #include "effects/fade_simple.h"
@@ -25,6 +26,7 @@
 #include "scene/history.h"
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
+#include "screens/option_dialog.h"
 #include "screens/save_load.h"
 #include "screens/title.h"
 #include "script/layout_table.h"
@@ -83,6 +85,7 @@ CGameApp::CGameApp() {
     //   then 27, 28, 29 rain, snow and leaves, 26 the batch animation,
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
+    m_pOptionDialog = new COptionDialog(GetAppOptionDialogHost());  // 32
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
@@ -143,6 +146,8 @@ CGameApp::~CGameApp() {
     delete m_apEffect[9 - 5];
     delete m_apEffect[8 - 5];
     delete m_apEffect[10 - 5];
+    delete m_pOptionDialog;  // 32
+    m_pOptionDialog = nullptr;
     delete m_pScriptArchive;
     // Lost surfaces must not be reloaded from an archive that is gone.
     if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)

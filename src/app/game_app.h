@@ -124,6 +124,9 @@ public:
     CArchive* GetScriptArchive() { return m_pScriptArchive; }
     CArchive* GetPictureArchive() { return m_pPictureArchive; }
     CGameMain* GetGameMain() { return m_pGameMain; }
+    CHistory* GetHistory() { return m_pHistory; }
+    CFontDraw* GetFontDraw() { return m_pFontDraw; }
+    COptionDialog* GetOptionDialog() { return m_pOptionDialog; }
     CMesWinDraw* GetMesWinDraw() { return m_pMesWinDraw; }
     // 1 while a scene replay runs.
     UINT IsReplay() const { return m_bReplay; }

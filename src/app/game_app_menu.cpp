@@ -5,6 +5,7 @@
 #include "platform/imm32.h"
 #include "platform/user32.h"
 #include "resources/resource_ids.h"
+#include "screens/option_dialog.h"
 #include "script/system_settings.h"
 
 namespace {
@@ -174,6 +175,11 @@ LRESULT CGameApp::OnMenuCommand(UINT id) {
             break;
         }
         case IDM_OPTIONS: RequestConfigScreen(); break;
+        // No menu item sends these: the options dialog at a page.
+        case IDM_OPTIONS_FONT: m_pOptionDialog->DoModal(1); break;
+        case IDM_OPTIONS_MESSAGE:
+        case IDM_OPTIONS_WINDOW: m_pOptionDialog->DoModal(2); break;
+        case IDM_OPTIONS_SOUND: m_pOptionDialog->DoModal(3); break;
         default: break;
     }
     return 0;

@@ -1,6 +1,6 @@
 // The title's host in the running game: the game application's own objects.
 // A screen that is not part of the program yet answers as if absent: no
-// extras screen opens, there is no options dialog and no settings panel.
+// extras screen opens and there is no settings panel.
 #pragma once
 
 #include "app/app_screen_host.h"
@@ -23,7 +23,7 @@ public:
     int OpenSaveLoad(int nMode, PauseLink* pWaiter) override;
     int GetSaveLoadResult() override;
     int OpenExtras(int nState, PauseLink* pWaiter) override { return 0; }
-    void DoOptionDialog() override {}
+    void DoOptionDialog() override;
     bool IsConfigPanelListed() override { return false; }
     bool IsSaveLoadListed() override;
 };
