@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_scene_host.h"
+#include "app/config_panel_host_app.h"
 #include "app/option_dialog_host_app.h"
 #include "app/title_host_app.h"
 #include "effects/fade_cross.h"
@@ -26,6 +27,7 @@
 #include "scene/history.h"
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
+#include "screens/config_panel.h"
 #include "screens/option_dialog.h"
 #include "screens/save_load.h"
 #include "screens/title.h"
@@ -107,6 +109,7 @@ CGameApp::CGameApp() {
     m_pLayoutTable = new CLayoutTable;          // 39
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
+    m_pConfigPanel = new CConfigPanel(GetAppConfigPanelHost());  // 48
     m_pSaveLoad = new CSaveLoad(AppSaveLoadHost());
     m_bQuitRequest = 0;
     //   and last the two work-surface objects.
@@ -164,6 +167,8 @@ CGameApp::~CGameApp() {
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pTitle;
+    delete m_pConfigPanel;  // 48
+    m_pConfigPanel = nullptr;
     delete m_pSaveLoad;
     m_pSaveLoad = nullptr;
     // A run that stopped early never reached OnExit: the name is given up

@@ -5,6 +5,7 @@
 #include "platform/imm32.h"
 #include "platform/user32.h"
 #include "resources/resource_ids.h"
+#include "screens/config_panel.h"
 #include "screens/option_dialog.h"
 #include "script/system_settings.h"
 
@@ -124,7 +125,8 @@ LRESULT CGameApp::OnKeyUp(WPARAM key) {
             break;
         case 'T':
             SceneStopAutoSkip();
-            if (!IsTransitionRunning()) ReturnToTitleByKey();
+            // The settings panel asks its own question while it runs.
+            if (!IsTransitionRunning() && !m_pConfigPanel->AskReturnToTitle(1)) ReturnToTitleByKey();
             break;
         case 'S': SceneStopAutoSkip(); break;
         case 'L': {

@@ -1,6 +1,6 @@
 // The title's host in the running game: the game application's own objects.
 // A screen that is not part of the program yet answers as if absent: no
-// extras screen opens and there is no settings panel.
+// extras screen opens.
 #pragma once
 
 #include "app/app_screen_host.h"
@@ -24,7 +24,7 @@ public:
     int GetSaveLoadResult() override;
     int OpenExtras(int nState, PauseLink* pWaiter) override { return 0; }
     void DoOptionDialog() override;
-    bool IsConfigPanelListed() override { return false; }
+    bool IsConfigPanelListed() override;
     bool IsSaveLoadListed() override;
 };
 
