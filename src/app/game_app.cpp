@@ -28,6 +28,8 @@
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
 #include "screens/config_panel.h"
+#include "screens/debug_config.h"
+#include "screens/debug_windows.h"
 #include "screens/option_dialog.h"
 #include "screens/save_load.h"
 #include "screens/title.h"
@@ -88,6 +90,8 @@ CGameApp::CGameApp() {
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
     m_pOptionDialog = new COptionDialog(GetAppOptionDialogHost());  // 32
+    m_pScriptViewer = new CScriptViewer;    // 35
+    m_pTaskViewer = new CTaskViewerWindow;  // 36
     m_apEffect[8 - 5] = new CFadeCross;    // 8
     m_apEffect[9 - 5] = new CFadeCross;    // 9
     m_apEffect[10 - 5] = new CFadeSimple;  // 10
@@ -107,6 +111,7 @@ CGameApp::CGameApp() {
     m_pDateSelect = new CDateSelect(&AppDateHost());  // 37
     m_pDateCard = new CDateCard(&AppDateHost());  // 38
     m_pLayoutTable = new CLayoutTable;          // 39
+    m_pDebugConfig = new CDebugConfig{};
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
     m_pConfigPanel = new CConfigPanel(GetAppConfigPanelHost());  // 48
@@ -151,6 +156,10 @@ CGameApp::~CGameApp() {
     delete m_apEffect[10 - 5];
     delete m_pOptionDialog;  // 32
     m_pOptionDialog = nullptr;
+    delete m_pScriptViewer;  // 35
+    m_pScriptViewer = nullptr;
+    delete m_pTaskViewer;  // 36
+    m_pTaskViewer = nullptr;
     delete m_pScriptArchive;
     // Lost surfaces must not be reloaded from an archive that is gone.
     if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)
@@ -166,6 +175,8 @@ CGameApp::~CGameApp() {
     m_pDateCard = nullptr;
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
+    delete m_pDebugConfig;
+    CDebugConfig::SetOff(m_pDebugConfig);
     delete m_pTitle;
     delete m_pConfigPanel;  // 48
     m_pConfigPanel = nullptr;
@@ -262,14 +273,24 @@ UINT CGameApp::LoadGameData() {
 UINT CGameApp::Run() {
     GetScreenSize(&m_nScreenWidth, &m_nScreenHeight);
     m_pScript->SetBaseDir(m_strGameDir.c_str());
-    m_pDebugConfig = nullptr;
+    CDebugConfig::SetOff(m_pDebugConfig);
     if (LoadGameData() == 0) return 0;
     // The extras catalogue and the batch-animation definitions are not read:
     // no screen and no effect of the program uses them yet.
     m_bTransitionRunning = 0;
     m_pScript->GetSaveData().Alloc();
 
-    GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
+    // The debug switch is off in every run: scripts and tables come from the
+    // archives and the menu has no debug menu.
+    if (CScriptViewer::IsEnabled()) {
+        CDebugConfig::Load(m_pDebugConfig, m_strGameDir.c_str());
+        GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_DEBUG)));
+    } else {
+        CDebugConfig::SetOff(m_pDebugConfig);
+        GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
+    }
+    m_pScriptViewer->Attach(GetWindow()->GetHandle());
+    m_pTaskViewer->SetInstance();
     m_hArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     SetCursor(m_hArrowCursor);
 

@@ -6,6 +6,7 @@
 #include "platform/user32.h"
 #include "resources/resource_ids.h"
 #include "screens/config_panel.h"
+#include "screens/debug_windows.h"
 #include "screens/option_dialog.h"
 #include "script/system_settings.h"
 
@@ -182,6 +183,14 @@ LRESULT CGameApp::OnMenuCommand(UINT id) {
         case IDM_OPTIONS_MESSAGE:
         case IDM_OPTIONS_WINDOW: m_pOptionDialog->DoModal(2); break;
         case IDM_OPTIONS_SOUND: m_pOptionDialog->DoModal(3); break;
+        // Only the debug menu sends this: the task viewer to the pointer.
+        case IDM_TASK_VIEWER: {
+            POINT p{};
+            GetCursorPos(&p);
+            m_pTaskViewer->MoveTo(p.x, p.y);
+            m_pScriptViewer->Notify(1);
+            break;
+        }
         default: break;
     }
     return 0;

@@ -382,6 +382,19 @@ LRESULT DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_NCCREATE: return TRUE;
+        case WM_SETTEXT:
+            SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
+            qm_dialog::MarkDirty();
+            return TRUE;
+        case WM_GETTEXT: {
+            char* out = reinterpret_cast<char*>(lParam);
+            if (!out || wParam == 0 || !qm_user32::IsLiveWindow(hwnd)) return 0;
+            const size_t n = std::min<size_t>(hwnd->title.size(), wParam - 1);
+            std::memcpy(out, hwnd->title.data(), n);
+            out[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH: return qm_user32::IsLiveWindow(hwnd) ? static_cast<LRESULT>(hwnd->title.size()) : 0;
         default: return 0;
     }
 }
