@@ -20,7 +20,9 @@
 #include "resources/resources.h"
 #include "script/script.h"
 #include "script/system_settings.h"
+#include "screens/option_dialog.h"
 #include "sound/script_sound_channels.h"
+#include "support/dialog_driver.h"
 #include "support/display_globals.h"
 #include "support/scoped_env.h"
 #include "support/sound_fixtures.h"
@@ -471,4 +473,34 @@ TEST_F(GameAppTest, InterfaceSoundsAndMusicPlayFromTheSoundArchiveWithTheSavedMu
     EXPECT_EQ(seen.seName, "se13a.ogg");
     EXPECT_TRUE(seen.bgmPlays) << "the same music in another letter case goes on";
     EXPECT_FALSE(seen.again);
+}
+
+TEST_F(GameAppTest, TheOptionCommandsOpenTheDialogAtTheirPageAndOnlyApplyWritesTheSettings) {
+    CGameApp app;
+    watcher = Watcher{};
+    std::vector<int> pages;
+    int afterCancel = -1, afterApply = -1;
+    watcher.onFirstFrame = [&](CGameApp& a) {
+        HWND hwnd = a.GetWindow()->GetHandle();
+        COptionDialog* dialog = a.GetOptionDialog();
+        for (UINT id : {IDM_OPTIONS_MESSAGE, IDM_OPTIONS_WINDOW, IDM_OPTIONS_FONT, IDM_OPTIONS_SOUND}) {
+            DialogScript script;
+            script.Then([&](HWND d) {
+                pages.push_back(dialog->GetCurrentPage());
+                if (HWND voice = GetDlgItem(dialog->GetPage(3), 1049)) DialogClickTrack(voice, 0.5);
+            });
+            script.Then([&](HWND d) { DialogClick(GetDlgItem(d, 1030)); });
+            SendMessageA(hwnd, WM_COMMAND, id, 0);
+        }
+        afterCancel = a.GetSettings()->voiceVolumes[5];
+        DialogScript script;
+        script.Then([&](HWND) { DialogClickTrack(GetDlgItem(dialog->GetPage(3), 1049), 0.5); })
+            .Then([&](HWND d) { DialogClick(GetDlgItem(d, 1029)); });
+        SendMessageA(hwnd, WM_COMMAND, IDM_OPTIONS_SOUND, 0);
+        afterApply = a.GetSettings()->voiceVolumes[5];
+    };
+    RunApp(app);
+    EXPECT_EQ(pages, (std::vector<int>{2, 2, 1, 3}));
+    EXPECT_EQ(afterCancel, 0);
+    EXPECT_EQ(afterApply, 50);
 }
