@@ -54,6 +54,15 @@ const Tip kSoundTips[] = {
     {1054, "音声が再生中はＢＧＭの音量を下げるの音量設定です。"},
 };
 
+// A box of the control's size: a grey edge and the colour inside it.
+std::vector<uint32_t> ColorBox(int w, int h, int r, int g, int b) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xA0A0A0);
+    const uint32_t c = (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) | (b & 0xFF);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) pixels[static_cast<size_t>(y) * w + x] = c;
+    return pixels;
+}
+
 void SetTrack(HWND page, int id, int maximum, int pos) {
     SendDlgItemMessageA(page, id, TBM_SETRANGEMAX, TRUE, maximum);
     SendDlgItemMessageA(page, id, TBM_SETPOS, TRUE, pos);
@@ -264,10 +273,7 @@ void COptionDialog::FillColorBox(HWND window, int r, int g, int b) {
     if (!QmDialogWindowRect(window, &rc)) return;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w <= 2 || h <= 2) return;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xA0A0A0);
-    const uint32_t c = (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) | (b & 0xFF);
-    for (int y = 1; y < h - 1; ++y)
-        for (int x = 1; x < w - 1; ++x) pixels[static_cast<size_t>(y) * w + x] = c;
+    const std::vector<uint32_t> pixels = ColorBox(w, h, r, g, b);
     QmDialogSetControlPicture(window, pixels.data(), w, h);
 }
 
@@ -307,11 +313,8 @@ void COptionDialog::DrawSample(HWND page) {
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w <= 2 || h <= 2) return;
     const SystemSettings& c = m_Copy;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xA0A0A0);
-    const uint32_t bg = (static_cast<uint32_t>(c.windowColour[0] & 0xFF) << 16) |
-                        (static_cast<uint32_t>(c.windowColour[1] & 0xFF) << 8) | (c.windowColour[2] & 0xFF);
-    for (int y = 1; y < h - 1; ++y)
-        for (int x = 1; x < w - 1; ++x) pixels[static_cast<size_t>(y) * w + x] = bg;
+    // The window colour first (as FillColorBox fills it), then the sample over it.
+    std::vector<uint32_t> pixels = ColorBox(w, h, c.windowColour[0], c.windowColour[1], c.windowColour[2]);
     CFontDraw* font = m_pHost->GetFontDraw();
     if (font) {
         FontDrawTarget t;
