@@ -176,7 +176,7 @@ CGameApp::~CGameApp() {
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
     delete m_pDebugConfig;
-    CDebugConfig::SetOff(m_pDebugConfig);
+    m_pDebugConfig = nullptr;
     delete m_pTitle;
     delete m_pConfigPanel;  // 48
     m_pConfigPanel = nullptr;
