@@ -5,7 +5,9 @@
 
 #include "app/app_batch_anim_host.h"
 #include "app/app_scene_host.h"
+#include "app/config_panel_host_app.h"
 #include "app/extras_host_app.h"
+#include "app/option_dialog_host_app.h"
 #include "app/title_host_app.h"
 #include "effects/batch_anim.h"
 #include "effects/blur_normal.h"
@@ -49,10 +51,14 @@
 #include "scene/mes_win_draw.h"
 #include "scene/time_wait.h"
 #include "screens/cg_mode.h"
+#include "screens/config_panel.h"
 #include "screens/confirm_dialog.h"
+#include "screens/debug_config.h"
+#include "screens/debug_windows.h"
 #include "screens/memory_mode.h"
 #include "screens/omake_data.h"
 #include "screens/omake_mode.h"
+#include "screens/option_dialog.h"
 #include "screens/save_load.h"
 #include "screens/sound_mode.h"
 #include "screens/title.h"
@@ -113,6 +119,9 @@ CGameApp::CGameApp() {
     //   30, 31 the movie players, 32 the options dialog, 34 the save dialog,
     //   35, 36 the debug windows;
     CreateMoviePlayers();  // 30, 31
+    m_pOptionDialog = new COptionDialog(GetAppOptionDialogHost());  // 32
+    m_pScriptViewer = new CScriptViewer;    // 35
+    m_pTaskViewer = new CTaskViewerWindow;  // 36
     m_apEffect[5 - 5] = new CFadeAlpha;    // 5
     m_apEffect[6 - 5] = new CWipeLine;     // 6
     m_apEffect[7 - 5] = new CWipeCircle;   // 7
@@ -164,8 +173,10 @@ CGameApp::CGameApp() {
     m_pDateSelect = new CDateSelect(&AppDateHost());  // 37
     m_pDateCard = new CDateCard(&AppDateHost());  // 38
     m_pLayoutTable = new CLayoutTable;          // 39
+    m_pDebugConfig = new CDebugConfig{};
     AppSceneHost().m_pLayout = m_pLayoutTable;
     m_pTitle = new CTitle(GetAppTitleHost());  // 47
+    m_pConfigPanel = new CConfigPanel(GetAppConfigPanelHost());  // 48
     m_pConfirmDialog = new CConfirmDialog(AppConfirmHost());  // 49
     m_pSaveLoad = new CSaveLoad(AppSaveLoadHost());
     m_pCGMode = new CCGMode(GetAppExtrasHost());          // 50
@@ -233,6 +244,12 @@ CGameApp::~CGameApp() {
     m_pSnow = nullptr;
     delete m_pLeaf;
     m_pLeaf = nullptr;
+    delete m_pOptionDialog;  // 32
+    m_pOptionDialog = nullptr;
+    delete m_pScriptViewer;  // 35
+    m_pScriptViewer = nullptr;
+    delete m_pTaskViewer;  // 36
+    m_pTaskViewer = nullptr;
     delete m_pScriptArchive;
     // Lost surfaces must not be reloaded from an archive that is gone.
     if (CDraw::GetDirectDrawManager()->GetArchive() == m_pPictureArchive)
@@ -248,7 +265,11 @@ CGameApp::~CGameApp() {
     m_pDateCard = nullptr;
     delete m_pLayoutTable;
     m_pLayoutTable = nullptr;
+    delete m_pDebugConfig;
+    m_pDebugConfig = nullptr;
     delete m_pTitle;
+    delete m_pConfigPanel;  // 48
+    m_pConfigPanel = nullptr;
     delete m_pConfirmDialog;
     m_pConfirmDialog = nullptr;
     delete m_pSaveLoad;
@@ -354,14 +375,24 @@ UINT CGameApp::LoadGameData() {
 UINT CGameApp::Run() {
     GetScreenSize(&m_nScreenWidth, &m_nScreenHeight);
     m_pScript->SetBaseDir(m_strGameDir.c_str());
-    m_pDebugConfig = nullptr;
+    CDebugConfig::SetOff(m_pDebugConfig);
     if (LoadGameData() == 0) return 0;
     if (m_pOmakeData->Load(m_pScriptArchive, GetWindow()->GetHandle()) == 0) return 0;
     if (m_pBatchAnim->LoadDefinitions(m_pScriptArchive) <= 0) return 0;
     m_bTransitionRunning = 0;
     m_pScript->GetSaveData().Alloc();
 
-    GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
+    // The debug switch is off in every run: scripts and tables come from the
+    // archives and the menu has no debug menu.
+    if (CScriptViewer::IsEnabled()) {
+        CDebugConfig::Load(m_pDebugConfig, m_strGameDir.c_str());
+        GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_DEBUG)));
+    } else {
+        CDebugConfig::SetOff(m_pDebugConfig);
+        GetWindow()->SetMenu(LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_MENU_GAME)));
+    }
+    m_pScriptViewer->Attach(GetWindow()->GetHandle());
+    m_pTaskViewer->SetInstance();
     m_hArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     SetCursor(m_hArrowCursor);
 

@@ -142,6 +142,10 @@ public:
     CArchive* GetScriptArchive() { return m_pScriptArchive; }
     CArchive* GetPictureArchive() { return m_pPictureArchive; }
     CGameMain* GetGameMain() { return m_pGameMain; }
+    CHistory* GetHistory() { return m_pHistory; }
+    CFontDraw* GetFontDraw() { return m_pFontDraw; }
+    COptionDialog* GetOptionDialog() { return m_pOptionDialog; }
+    CConfigPanel* GetConfigPanel() { return m_pConfigPanel; }
     CMesWinDraw* GetMesWinDraw() { return m_pMesWinDraw; }
     // 1 while a scene replay runs.
     UINT IsReplay() const { return m_bReplay; }

@@ -5,6 +5,9 @@
 #include "platform/imm32.h"
 #include "platform/user32.h"
 #include "resources/resource_ids.h"
+#include "screens/config_panel.h"
+#include "screens/debug_windows.h"
+#include "screens/option_dialog.h"
 #include "script/system_settings.h"
 
 namespace {
@@ -125,7 +128,8 @@ LRESULT CGameApp::OnKeyUp(WPARAM key) {
             break;
         case 'T':
             SceneStopAutoSkip();
-            if (!IsTransitionRunning()) ReturnToTitleByKey();
+            // The settings panel asks its own question while it runs.
+            if (!IsTransitionRunning() && !m_pConfigPanel->AskReturnToTitle(1)) ReturnToTitleByKey();
             break;
         case 'S': SceneStopAutoSkip(); break;
         case 'L': {
@@ -176,6 +180,19 @@ LRESULT CGameApp::OnMenuCommand(UINT id) {
             break;
         }
         case IDM_OPTIONS: RequestConfigScreen(); break;
+        // No menu item sends these: the options dialog at a page.
+        case IDM_OPTIONS_FONT: m_pOptionDialog->DoModal(1); break;
+        case IDM_OPTIONS_MESSAGE:
+        case IDM_OPTIONS_WINDOW: m_pOptionDialog->DoModal(2); break;
+        case IDM_OPTIONS_SOUND: m_pOptionDialog->DoModal(3); break;
+        // Only the debug menu sends this: the task viewer to the pointer.
+        case IDM_TASK_VIEWER: {
+            POINT p{};
+            GetCursorPos(&p);
+            m_pTaskViewer->MoveTo(p.x, p.y);
+            m_pScriptViewer->Notify(1);
+            break;
+        }
         default: break;
     }
     return 0;

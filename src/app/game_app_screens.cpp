@@ -5,6 +5,7 @@
 #include "engine/error_log.h"
 #include "scene/game_main.h"
 #include "screens/cg_mode.h"
+#include "screens/config_panel.h"
 #include "screens/memory_mode.h"
 #include "screens/movie.h"
 #include "screens/movie_mci.h"
@@ -42,9 +43,9 @@ void CGameApp::RequestConfigScreen() {
 }
 
 void CGameApp::ReturnToTitleByKey() {
-    // The settings panel, not built yet, would be asked first. The save/load
-    // screen, when it runs, lies over the scene: it is the one the player
-    // sees and asks.
+    // The settings panel first. The save/load screen, when it runs, lies
+    // over the scene: it is the one the player sees and asks.
+    if (m_pConfigPanel && m_pConfigPanel->AskReturnToTitle(1)) return;
     if (m_pSoundMode && m_pSoundMode->AskReturnToTitle()) return;
     if (m_pCGMode && m_pCGMode->ReturnToTitle(0)) return;
     if (m_pMemoryMode && m_pMemoryMode->ReturnToTitle(0)) return;
@@ -70,7 +71,7 @@ UINT CGameApp::IsMenuActionAllowed() {
     if (m_pTitle && RunsUnpaused(tasks, m_pTitle, m_pTitle->GetPauseLink())) return 1;
     if (m_pMovie && RunsUnpaused(tasks, m_pMovie, m_pMovie->GetPauseLink())) return 1;
     if (m_pMciMovie && RunsUnpaused(tasks, m_pMciMovie, m_pMciMovie->GetPauseLink())) return 1;
-    // The settings panel is not part of the program yet.
+    if (m_pConfigPanel && RunsUnpaused(tasks, m_pConfigPanel, m_pConfigPanel->GetPauseLink())) return 1;
     if (m_pSaveLoad && RunsUnpaused(tasks, m_pSaveLoad, m_pSaveLoad->GetPauseLink())) return 1;
     return 0;
 }

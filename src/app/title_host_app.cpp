@@ -6,6 +6,8 @@
 #include "engine/twl_app.h"
 #include "scene/game_main.h"
 #include "scene/movie_hook.h"
+#include "screens/config_panel.h"
+#include "screens/option_dialog.h"
 #include "screens/title.h"
 #include "script/script.h"
 
@@ -36,6 +38,10 @@ int32_t CAppTitleHost::GetClearFlag() {
 void CAppTitleHost::EnableLoadMenu(int nOn) { App()->EnableLoadMenu(nOn); }
 void CAppTitleHost::EnableOptionMenu(int nOn) { App()->EnableOptionMenu(nOn); }
 void CAppTitleHost::RequestQuit() { App()->RequestQuit(); }
+void CAppTitleHost::DoOptionDialog() { App()->GetOptionDialog()->DoModal(1); }
+bool CAppTitleHost::IsConfigPanelListed() {
+    return App()->GetTaskManager()->Exists(static_cast<CTask*>(App()->GetConfigPanel()));
+}
 void CAppTitleHost::SetReplayFlag(int nOn) { App()->SetReplay(nOn ? 1 : 0); }
 void CAppTitleHost::StartGame(const char* pszScript, bool bLoaded) {
     CGameMain* pScene = App()->GetGameMain();

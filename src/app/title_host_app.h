@@ -1,6 +1,4 @@
 // The title's host in the running game: the game application's own objects.
-// A screen that is not part of the program yet answers as if absent: there
-// is no options dialog and no settings panel.
 #pragma once
 
 #include "app/app_screen_host.h"
@@ -24,8 +22,8 @@ public:
     int GetSaveLoadResult() override;
     // The extras screens (app/extras_host_app.cpp).
     int OpenExtras(int nState, PauseLink* pWaiter) override;
-    void DoOptionDialog() override {}
-    bool IsConfigPanelListed() override { return false; }
+    void DoOptionDialog() override;
+    bool IsConfigPanelListed() override;
     bool IsSaveLoadListed() override;
 };
 

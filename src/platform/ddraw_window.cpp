@@ -5,7 +5,9 @@
 #include "platform/user32.h"
 
 void DDWindowAttach(HWND window) {
-    if (window) ScreenAttachWindow(window);
+    // A dialog's window is drawn inside its owner's: only a window of its own
+    // is shown by the presenter.
+    if (window && QmGetSdlWindow(window)) ScreenAttachWindow(window);
 }
 
 void DDWindowClientOrigin(HWND window, POINT* origin) {

@@ -131,7 +131,14 @@ int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM lParam) 
         lf.lfHeight = 16;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = SHIFTJIS_CHARSET;
-        std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+        // A name longer than the field is cut at a character boundary.
+        size_t kept = 0;
+        while (kept < name.size()) {
+            const size_t n = static_cast<size_t>(QmSjisCharLength(name.data() + kept, static_cast<int>(name.size() - kept)));
+            if (kept + n > LF_FACESIZE - 1) break;
+            kept += n;
+        }
+        std::memcpy(lf.lfFaceName, name.data(), kept);
         TEXTMETRICA tm = {};
         HFONT font = QmFontAcquire(lf);
         QmFontMetrics m;

@@ -35,6 +35,27 @@ struct QmIconResource {
     const uint32_t* pixels;
 };
 
+// One control of a dialog template: its window class, id, text, style and
+// place in dialog units (relative to the dialog's client area).
+struct QmDialogItemTemplate {
+    const char* className;
+    int id;
+    const char* text;
+    DWORD style;
+    short x, y, cx, cy;
+};
+
+// A dialog: caption (null for a page without one), size in dialog units,
+// its controls in tab order.
+struct QmDialogResource {
+    UINT id;
+    const char* caption;
+    DWORD style;
+    short cx, cy;
+    const QmDialogItemTemplate* items;
+    size_t count;
+};
+
 struct QmResourceTable {
     const QmStringResource* strings;
     size_t stringCount;
@@ -42,6 +63,8 @@ struct QmResourceTable {
     size_t menuCount;
     const QmIconResource* icons;
     size_t iconCount;
+    const QmDialogResource* dialogs = nullptr;
+    size_t dialogCount = 0;
 };
 
 void QmSetResourceTable(const QmResourceTable* table);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "platform/user32.h"
@@ -25,6 +26,11 @@ struct HWND__ {
     bool invalid = false;
     bool destroying = false;
     int fullClientW = 0, fullClientH = 0;  // the client size kept in full screen
+    // A window with a parent (a dialog, its controls, a tooltip) has no SDL
+    // window: the dialog layer draws it into its top-level owner's picture.
+    // A child's rect is in its parent's client coordinates.
+    HWND parent = nullptr;
+    int id = 0;  // a child's control id (the menu argument of its creation)
 };
 
 namespace qm_user32 {
@@ -35,6 +41,8 @@ POINT ClientOrigin(HWND hwnd);
 void ClientSize(HWND hwnd, int* w, int* h);
 HWND WindowOfSdlId(Uint32 id);
 HWND FirstWindow();
+// The live windows whose parent is hwnd, in creation order.
+std::vector<HWND> ChildWindows(HWND hwnd);
 // A visible window that needs painting (of filter, when given), or null.
 HWND InvalidWindow(HWND filter);
 // Drops posted messages of a window being destroyed.

@@ -91,6 +91,13 @@ HWND WindowOfSdlId(Uint32 id) {
 
 HWND FirstWindow() { return Windows().empty() ? nullptr : Windows().front(); }
 
+std::vector<HWND> ChildWindows(HWND hwnd) {
+    std::vector<HWND> out;
+    for (HWND w : Windows())
+        if (w->parent == hwnd) out.push_back(w);
+    return out;
+}
+
 HWND InvalidWindow(HWND filter) {
     for (HWND w : Windows())
         if (w->invalid && w->visible && (!filter || filter == w)) return w;
@@ -170,19 +177,27 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     hwnd->title = title ? title : "";
     hwnd->rect = RECT{x, y, x + w, y + h};
     hwnd->menu = menu;
+    if (parent && qm_user32::IsLiveWindow(parent)) {
+        hwnd->parent = parent;
+        if (style & WS_CHILD) {
+            hwnd->id = static_cast<int>(reinterpret_cast<uintptr_t>(menu));
+            hwnd->menu = nullptr;
+        }
+    }
     Windows().push_back(hwnd);
 
     int caption = qm_user32::CaptionHeight(hwnd);
     std::string title8 = QmSjisToUtf8(hwnd->title);
-    hwnd->sdl = SDL_CreateWindow(title8.c_str(), x, y + caption, std::max(1, w), std::max(1, h - caption),
-                                 SDL_WINDOW_HIDDEN);
-    if (!hwnd->sdl) {
+    if (!hwnd->parent)
+        hwnd->sdl = SDL_CreateWindow(title8.c_str(), x, y + caption, std::max(1, w), std::max(1, h - caption),
+                                     SDL_WINDOW_HIDDEN);
+    if (!hwnd->sdl && !hwnd->parent) {
         Windows().pop_back();
         delete hwnd;
         return nullptr;
     }
 
-    if (SDL_Surface* icon = QmIconSurface(it->second.wc.hIcon)) {
+    if (SDL_Surface* icon = hwnd->sdl ? QmIconSurface(it->second.wc.hIcon) : nullptr) {
         SDL_SetWindowIcon(hwnd->sdl, icon);
         SDL_FreeSurface(icon);
     }
@@ -201,6 +216,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
 BOOL DestroyWindow(HWND hwnd) {
     if (!qm_user32::IsLiveWindow(hwnd) || hwnd->destroying) return FALSE;
     hwnd->destroying = true;
+    // Owned and child windows go before their parent.
+    for (HWND child : qm_user32::ChildWindows(hwnd)) DestroyWindow(child);
     SendMessageA(hwnd, WM_DESTROY, 0, 0);
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
     qm_user32::OnWindowDestroyed(hwnd);

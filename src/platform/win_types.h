@@ -29,6 +29,7 @@ using LPSTR = char*;
 using LPCSTR = const char*;
 using ATOM = uint16_t;
 using UINT_PTR = uintptr_t;
+using INT_PTR = intptr_t;
 using DWORD_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using ULONG_PTR = uintptr_t;

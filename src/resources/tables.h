@@ -11,3 +11,5 @@ extern const QmMenuResource g_aMenus[];
 extern const size_t g_nMenus;
 extern const QmIconResource g_aIcons[];
 extern const size_t g_nIcons;
+extern const QmDialogResource g_aDialogs[];
+extern const size_t g_nDialogs;

@@ -157,6 +157,12 @@ void CHistory::PlayVoice(int c, const char* name, BOOL loop, LONG volume) {
 
 void CHistory::StopVoice(int c) { m_aVoice[c].Stop(); }
 
+void CHistory::PlaySample(const char* name, LONG volume) {
+    m_aVoice[0].SetArchive(m_pHost->SoundArchive());
+    m_aVoice[0].Play(1, name, FALSE);
+    m_aVoice[0].GetBuffer().SetVolume(volume);
+}
+
 int CHistory::VoicePlaying(int c) { return m_aVoice[c].GetBuffer().IsPlaying() ? 1 : 0; }
 
 void CHistory::SetVoiceVolume(int c, LONG volume) { m_aVoice[c].GetBuffer().SetVolume(volume); }

@@ -77,6 +77,9 @@ public:
     void FreeSurfaces();
     void ApplyVoiceVolume();
     void StopVoices();
+    // A sample played once on the first voice channel (the settings panel's),
+    // at an attenuation in hundredths of a decibel.
+    void PlaySample(const char* name, LONG volume);
 
     HistoryRing* GetRing() { return &m_Ring; }
     int IsRunning();

@@ -25,8 +25,11 @@
 #include "resources/resources.h"
 #include "script/script.h"
 #include "script/system_settings.h"
+#include "screens/config_panel.h"
+#include "screens/option_dialog.h"
 #include "sound/script_sound_channels.h"
 #include "support/bmp_writer.h"
+#include "support/dialog_driver.h"
 #include "support/display_globals.h"
 #include "support/scoped_env.h"
 #include "support/sound_fixtures.h"
@@ -129,6 +132,19 @@ protected:
         unsetenv("QM_LOCK_DIR");
         ResetDisplayGlobals();
         ASSERT_EQ(chdir(saved.c_str()), 0);
+    }
+    // A game whose picture archive has the confirmation box's picture and
+    // whose layout places it: the frame, then the yes and the no button
+    // (40 x 30 at 10, 40 and 70, 40 of the box's corner, centred at 346, 252).
+    void WriteGameWithConfirmBox() {
+        auto tables = GameTables();
+        tables["def_etc.csv"] =
+            "label,x,y,sx,sy,w,h\r\nrow,0,0,0,0,0,0\r\nframe,0,0,0,0,120,80\r\n"
+            "yes,10,40,0,80,40,30\r\nyes,10,40,40,80,40,30\r\nyes,10,40,80,80,40,30\r\n"
+            "no,70,40,0,110,40,30\r\nno,70,40,40,110,40,30\r\nno,70,40,80,110,40,30\r\n";
+        WriteGame(tables);
+        ASSERT_TRUE(exm::Write(game / "data01.exm",
+                               {{"COM_ETC.BMP", bmp::Make24(120, 140, bmp::Solid(0xFF808080), true)}}, true));
     }
     void WriteGame(const std::map<std::string, std::string>& tables, std::vector<exm::File> sounds = {}) {
         ASSERT_TRUE(exm::Write(game / "data03.exm", Files(tables), true));
@@ -501,17 +517,7 @@ TEST_F(GameAppTest, TheQuitKeyAndMenuItemEndTheGameAtTheEndOfTheFrame) {
 }
 
 TEST_F(GameAppTest, TheQuitKeyAsksAndTheMainLoopWaitsForTheAnswer) {
-    // A game whose picture archive has the box's picture and whose layout
-    // places it: the frame, then the yes and the no button (40 x 30 at 10, 40
-    // and 70, 40 of the box's corner, which is centred at 346, 252).
-    auto tables = GameTables();
-    tables["def_etc.csv"] =
-        "label,x,y,sx,sy,w,h\r\nrow,0,0,0,0,0,0\r\nframe,0,0,0,0,120,80\r\n"
-        "yes,10,40,0,80,40,30\r\nyes,10,40,40,80,40,30\r\nyes,10,40,80,80,40,30\r\n"
-        "no,70,40,0,110,40,30\r\nno,70,40,40,110,40,30\r\nno,70,40,80,110,40,30\r\n";
-    WriteGame(tables);
-    ASSERT_TRUE(exm::Write(game / "data01.exm", {{"COM_ETC.BMP", bmp::Make24(120, 140, bmp::Solid(0xFF808080), true)}},
-                           true));
+    WriteGameWithConfirmBox();
     CGameApp app;
     watcher = Watcher{};
     watcher.closeAfter = 1000;
@@ -589,4 +595,71 @@ TEST_F(GameAppTest, InterfaceSoundsAndMusicPlayFromTheSoundArchiveWithTheSavedMu
     EXPECT_EQ(seen.seName, "se13a.ogg");
     EXPECT_TRUE(seen.bgmPlays) << "the same music in another letter case goes on";
     EXPECT_FALSE(seen.again);
+}
+
+TEST_F(GameAppTest, TheOptionCommandsOpenTheDialogAtTheirPageAndOnlyApplyWritesTheSettings) {
+    CGameApp app;
+    watcher = Watcher{};
+    std::vector<int> pages;
+    int afterCancel = -1, afterApply = -1;
+    watcher.onFirstFrame = [&](CGameApp& a) {
+        HWND hwnd = a.GetWindow()->GetHandle();
+        COptionDialog* dialog = a.GetOptionDialog();
+        for (UINT id : {IDM_OPTIONS_MESSAGE, IDM_OPTIONS_WINDOW, IDM_OPTIONS_FONT, IDM_OPTIONS_SOUND}) {
+            DialogScript script;
+            script.Then([&](HWND d) {
+                pages.push_back(dialog->GetCurrentPage());
+                if (HWND voice = GetDlgItem(dialog->GetPage(3), 1049)) DialogClickTrack(voice, 0.5);
+            });
+            script.Then([&](HWND d) { DialogClick(GetDlgItem(d, 1030)); });
+            SendMessageA(hwnd, WM_COMMAND, id, 0);
+        }
+        afterCancel = a.GetSettings()->voiceVolumes[5];
+        DialogScript script;
+        script.Then([&](HWND) { DialogClickTrack(GetDlgItem(dialog->GetPage(3), 1049), 0.5); })
+            .Then([&](HWND d) { DialogClick(GetDlgItem(d, 1029)); });
+        SendMessageA(hwnd, WM_COMMAND, IDM_OPTIONS_SOUND, 0);
+        afterApply = a.GetSettings()->voiceVolumes[5];
+    };
+    RunApp(app);
+    EXPECT_EQ(pages, (std::vector<int>{2, 2, 1, 3}));
+    EXPECT_EQ(afterCancel, 0);
+    EXPECT_EQ(afterApply, 50);
+}
+
+// The settings panel asks the one confirmation dialog before going back to
+// the title: T with the panel open lists the box; no keeps the panel.
+TEST_F(GameAppTest, TheSettingsPanelAsksThroughTheConfirmationDialog) {
+    WriteGameWithConfirmBox();
+    CGameApp app;
+    watcher = Watcher{};
+    watcher.closeAfter = 1000;
+    watcher.priority = 0xA0000000;
+    PauseLink opener;
+    int asked = -1, panelAfterNo = -1, boxAfterNo = -1;
+    const LPARAM no = MAKELPARAM(346 + 90, 252 + 55);
+    watcher.onFrame = [&](CGameApp& a, int frame) {
+        HWND hwnd = a.GetWindow()->GetHandle();
+        if (frame == 1) {  // past the title's wait and its movie
+            PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+        if (frame == 40) a.GetConfigPanel()->Start(&opener);
+        if (frame == 45) PostMessageA(hwnd, WM_KEYUP, 'T', 0);
+        if (frame == 80) {
+            asked = a.IsConfirmDialogRunning() ? 1 : 0;
+            PostMessageA(hwnd, WM_MOUSEMOVE, 0, no);
+            PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, no);
+            PostMessageA(hwnd, WM_LBUTTONUP, 0, no);
+        }
+        if (frame == 130) {
+            boxAfterNo = a.IsConfirmDialogRunning() ? 1 : 0;
+            panelAfterNo = a.GetTaskManager()->Exists(static_cast<CTask*>(a.GetConfigPanel())) ? 1 : 0;
+            a.QuitNow();
+        }
+    };
+    RunApp(app);
+    EXPECT_EQ(asked, 1) << "T asks through the box";
+    EXPECT_EQ(boxAfterNo, 0);
+    EXPECT_EQ(panelAfterNo, 1) << "no keeps the panel";
 }
