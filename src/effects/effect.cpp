@@ -32,10 +32,7 @@ LRESULT CEffect::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 CEffect::UpdateStep CEffect::BeginUpdate() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return UpdateStep::Wait;
     if (m_nSkipRequest == 1) {
         m_nSkipRequest = 0;

@@ -12,6 +12,12 @@ public:
     BYTE IsPaused() const { return m_bPaused; }
     void SetResume(BYTE resume) { m_bResume = resume; }
     BYTE IsResume() const { return m_bResume; }
+    // A resume left by the task waited for: the link runs again.
+    void TakeResume() {
+        if (!m_bResume) return;
+        m_bPaused = 0;
+        m_bResume = 0;
+    }
     void WakeWaiter() {
         if (!m_pWaiter) return;
         m_pWaiter->m_bResume = 1;

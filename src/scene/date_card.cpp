@@ -97,10 +97,7 @@ void CDateCard::StartFade(CDirectDrawSurface* to) {
 }
 
 void CDateCard::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     CDirectDrawSurface* screen = m_pHost ? m_pHost->Screen() : nullptr;
     switch (m_nState) {

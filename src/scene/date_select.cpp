@@ -61,10 +61,7 @@ void CDateSelect::StartFade(CDirectDrawSurface* from, CDirectDrawSurface* to) {
 }
 
 void CDateSelect::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     CDirectDrawSurface* screen = m_pHost ? m_pHost->Screen() : nullptr;
     const int dateSkip = m_pHost ? m_pHost->IsDateSkip() : 0;

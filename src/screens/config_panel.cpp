@@ -237,10 +237,7 @@ LRESULT CConfigPanel::WndProc(HWND, UINT msg, WPARAM, LPARAM lParam) {
 }
 
 void CConfigPanel::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     if (m_nConfirmPending == 1) {
         // The key T's question: its answer is taken as a return to the title's.

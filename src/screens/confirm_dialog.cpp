@@ -181,10 +181,7 @@ void CConfirmDialog::Close() {
 }
 
 void CConfirmDialog::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     switch (m_nState) {
     case kOpening:

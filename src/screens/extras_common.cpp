@@ -33,4 +33,16 @@ void DrawPart(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, const Layou
     pDest->Blt(r.x, r.y, r.width, r.height, pParts, r.srcX, r.srcY, pParts->HasAlpha() ? 2 : 0);
 }
 
+bool TakeReturnAnswer(CExtrasHost* pHost, int32_t* pnPending, int32_t* pnState, int32_t nLeave) {
+    if (*pnPending != 1) return false;
+    *pnPending = 0;
+    if (pHost->GetConfirmAnswer() != 2) {
+        *pnState = 2;
+    } else {
+        pHost->EndSceneIfListed();
+        *pnState = nLeave;
+    }
+    return true;
+}
+
 }  // namespace extras

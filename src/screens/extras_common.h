@@ -25,6 +25,10 @@ bool InRect(const LayoutRect& r, int x, int y);
 // The row's part of pParts at the row's place: through the alpha plane when
 // the picture has one, else copied.
 void DrawPart(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, const LayoutRect& r);
+// A return-to-title question the screen asked has been answered: no takes
+// the screen back to its list (state 2), yes ends the game scene and takes it
+// to nLeave. false, with nothing changed, when no question was pending.
+bool TakeReturnAnswer(CExtrasHost* pHost, int32_t* pnPending, int32_t* pnState, int32_t nLeave);
 // Mouse coordinates of a message.
 inline int MouseX(LPARAM l) { return static_cast<int16_t>(l & 0xFFFF); }
 inline int MouseY(LPARAM l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }

@@ -262,21 +262,9 @@ void CMemoryMode::StartChosenReplay() {
 }
 
 void CMemoryMode::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
-    if (m_nReturnPending == 1) {
-        m_nReturnPending = 0;
-        if (m_pHost->GetConfirmAnswer() != 2) {
-            m_nState = 2;
-        } else {
-            m_pHost->EndSceneIfListed();
-            m_nState = 4;
-        }
-        return;
-    }
+    if (extras::TakeReturnAnswer(m_pHost, &m_nReturnPending, &m_nState, 4)) return;
     switch (m_nState) {
     case 1:
         m_nState = 2;

@@ -74,10 +74,7 @@ int32_t CMovie::Skip() {
 }
 
 void CMovie::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     if (!m_bSkipped) {
         m_Stream.UpdateFrame();

@@ -105,10 +105,7 @@ void CMciMovie::Begin() {
 }
 
 void CMciMovie::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused() || !m_bFinished) return;
     if (m_OpenParms.wDeviceID) {
         MCI_GENERIC_PARMS stop{};

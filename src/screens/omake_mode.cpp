@@ -452,10 +452,7 @@ void COmakeMode::Close() {
 }
 
 void COmakeMode::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     if (m_nReturnPending == 1 && !m_pHost->IsConfirmListed()) {
         m_nReturnPending = 0;

@@ -473,10 +473,7 @@ int CSaveLoad::LoadSlot(int slot) {
 }
 
 void CSaveLoad::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
 
     if (m_nReturnPending == 1) {

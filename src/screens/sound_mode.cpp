@@ -173,21 +173,9 @@ void CSoundMode::Close() {
 }
 
 void CSoundMode::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
-    if (m_nReturnPending == 1) {
-        m_nReturnPending = 0;
-        if (m_pHost->GetConfirmAnswer() != 2) {
-            m_nState = 2;
-        } else {
-            m_pHost->EndSceneIfListed();
-            m_nState = 4;
-        }
-        return;
-    }
+    if (extras::TakeReturnAnswer(m_pHost, &m_nReturnPending, &m_nState, 4)) return;
     if (m_nPlaying == 1 && !m_pHost->IsBgmBufferPlaying()) {
         if (m_nRepeatOne) {
             PlayRow(m_nCurrentRow);

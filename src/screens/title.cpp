@@ -179,10 +179,7 @@ void CTitle::BeginGame(const char* pszScript, bool bLoaded) {
 }
 
 void CTitle::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
 
     CDirectDrawSurface* pScreen = m_pHost->GetScreen();

@@ -161,10 +161,7 @@ void CSoundChannel::ComputeFadeStep() {
 }
 
 void CSoundChannel::Update() {
-    if (m_PauseLink.IsResume()) {
-        m_PauseLink.SetPause(0);
-        m_PauseLink.SetResume(0);
-    }
+    m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
     if (!m_Buffer.m_lpDSB) return;
     DWORD elapsed = CTimeSource::GetTime() - m_dwStartTime;
