@@ -31,28 +31,16 @@
 #include "graphics/effect_table.h"
 #include "platform/clock.h"
 #include "platform/ddraw_test.h"
+#include "support/bmp_writer.h"
 
 namespace {
 
 // A grey 24-bit bitmap file whose blue channel is the mask.
 std::vector<uint8_t> GreyBmp(int w, int h) {
-    const uint32_t pitch = (static_cast<uint32_t>(w) * 3 + 3) & ~3u, size = pitch * h;
-    std::vector<uint8_t> f(54 + size, 0);
-    auto put32 = [&](size_t o, uint32_t v) { std::memcpy(&f[o], &v, 4); };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, 54 + size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    f[26] = 1;
-    f[28] = 24;
-    put32(34, size);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::memset(&f[54 + y * pitch + x * 3], (x * 7 + y * 3) & 255, 3);
-    return f;
+    return bmp::Make24(w, h, [](int x, int y) {
+        const uint32_t v = static_cast<uint32_t>(x * 7 + y * 3) & 255;
+        return 0xFF000000u | v << 16 | v << 8 | v;
+    });
 }
 
 // The pictures, the work-surface format, the maps and a mask archive, for the whole run.

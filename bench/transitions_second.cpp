@@ -27,6 +27,7 @@
 #include "graphics/direct_draw_surface.h"
 #include "platform/clock.h"
 #include "platform/ddraw_test.h"
+#include "support/bmp_writer.h"
 
 namespace {
 
@@ -45,28 +46,6 @@ void Stripes(CDirectDrawSurface& s, int seed) {
                    static_cast<BYTE>(255 - y));
 }
 
-std::vector<uint8_t> Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    const int pitch = (w * 3 + 3) & ~3;
-    std::vector<uint8_t> f(54 + static_cast<size_t>(pitch) * h, 0);
-    auto put32 = [&](size_t o, uint32_t v) { std::memcpy(&f[o], &v, 4); };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, static_cast<uint32_t>(f.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    f[26] = 1;
-    f[28] = 24;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &f[54 + static_cast<size_t>(y) * pitch + x * 3];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    return f;
-}
 
 void BM_MotionFrame(benchmark::State& state) {
     const Kind eKind = static_cast<Kind>(state.range(0));
@@ -183,7 +162,7 @@ void BM_MotionFrame(benchmark::State& state) {
             }
             case kBatch: {
                 // Waits of 0: every update shows the next frame.
-                exm::Write(strArchive, {{"f0.bmp", Bmp24(800, 600, 10, 20, 30)}, {"f1.bmp", Bmp24(800, 600, 200, 100, 0)}},
+                exm::Write(strArchive, {{"f0.bmp", bmp::Make24(800, 600, bmp::Solid(0xFF0A141E))}, {"f1.bmp", bmp::Make24(800, 600, bmp::Solid(0xFFC86400))}},
                            false);
                 archive.SetKey(kArchiveDirectoryKey);
                 archive.Open(strArchive.c_str());

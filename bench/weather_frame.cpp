@@ -27,34 +27,12 @@
 #include "graphics/direct_draw_surface.h"
 #include "platform/clock.h"
 #include "platform/ddraw_test.h"
+#include "support/bmp_writer.h"
 
 namespace {
 
 constexpr size_t kFrameBytes = 800 * 600 * 4;
 
-// A small 24-bit bitmap of one colour, for the flake and the leaf sheets.
-std::vector<uint8_t> Bitmap(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    const int row = (w * 3 + 3) & ~3;
-    std::vector<uint8_t> f(54 + static_cast<size_t>(row) * h, 0);
-    auto put32 = [&](size_t o, uint32_t v) { std::memcpy(&f[o], &v, 4); };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, static_cast<uint32_t>(f.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    f[26] = 1;
-    f[28] = 24;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &f[54 + static_cast<size_t>(y) * row + x * 3];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    return f;
-}
 
 double MemcpyMs() {
     std::vector<uint8_t> a(kFrameBytes, 7), b(kFrameBytes);
@@ -81,10 +59,10 @@ struct World {
         for (int y = 0; y < 600; ++y) std::memset(mask.GetLine(y), y < 330 ? 0 : (y - 330) * 255 / 270, 800);
         char tmpl[] = "/tmp/qm_bench_weather_XXXXXX";
         dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        std::vector<exm::File> files = {{"yuki.bmp", Bitmap(32, 32, 200, 200, 220)}};
+        std::vector<exm::File> files = {{"yuki.bmp", bmp::Make24(32, 32, bmp::Solid(0xFFC8C8DC))}};
         const int sizes[9][2] = {{288, 48}, {384, 48}, {384, 48}, {480, 64}, {640, 80},
                                  {896, 48}, {480, 64}, {640, 80}, {896, 48}};
-        for (int i = 0; i < 9; ++i) files.push_back({CLeafEffect::SheetName(i), Bitmap(sizes[i][0], sizes[i][1], 240, 160, 180)});
+        for (int i = 0; i < 9; ++i) files.push_back({CLeafEffect::SheetName(i), bmp::Make24(sizes[i][0], sizes[i][1], bmp::Solid(0xFFF0A0B4))});
         exm::Write(dir + "/data01.exm", files, true);
         archive.SetKey(kArchiveDirectoryKey);
         archive.Open((dir + "/data01.exm").c_str());
