@@ -342,7 +342,9 @@ TEST_F(GameAppTest, ARequiredTableThatFailsEndsTheGameWithItsMessageAndWritesNot
         ASSERT_FALSE(g_Boxes.empty());
         EXPECT_EQ(g_Boxes.back(), std::make_pair(std::string("ERROR"), QmUtf8ToSjis(c.text)));
         // The box only says the table failed; the row limit is said on stderr.
-        if (std::string(c.what) == "2000 variables") EXPECT_NE(err.find("2000 rows or more"), std::string::npos) << err;
+        if (std::string(c.what) == "2000 variables") {
+            EXPECT_NE(err.find("2000 rows or more"), std::string::npos) << err;
+        }
         EXPECT_EQ(GetFileAttributesA((game / "system").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written";
         EXPECT_FALSE(NameInUse("lumlum_t_app"));
     }

@@ -148,10 +148,15 @@ void ReadThrough(const std::string& name, int textChoice, const Stop& mapRegion,
             continue;
         }
         EXPECT_GT(Ink(f, *s.text), 30) << capture << ": no text in the " << s.text->name;
-        if (s.text == &kTop || s.text == &kNovel)
+        if (s.text == &kTop || s.text == &kNovel) {
             EXPECT_LT(Ink(f, kBottom), 10) << capture << ": text in the bottom window, not the " << s.text->name;
-        if (s.choices) EXPECT_FALSE(PlateShown(f)) << capture << ": the last speaker's plate over the choices";
-        if (s.speaker && s.text == &kBottom) EXPECT_TRUE(PlateShown(f)) << capture << ": no name plate";
+        }
+        if (s.choices) {
+            EXPECT_FALSE(PlateShown(f)) << capture << ": the last speaker's plate over the choices";
+        }
+        if (s.speaker && s.text == &kBottom) {
+            EXPECT_TRUE(PlateShown(f)) << capture << ": no name plate";
+        }
     }
     EXPECT_EQ(r.exitCode, 0) << r.output;
     if (!listen) return;

@@ -279,7 +279,9 @@ TEST_F(EffectCommands, SoundFadesHoldTheScriptOutsideSkipMode) {
         ASSERT_TRUE(m_Rows.Execute(m_Scene, State(), c.command, &result));
         EXPECT_EQ(1, result);
         EXPECT_EQ(c.nTimerActive, m_Scene.GetWaitTimer().active);
-        if (c.nTimerActive) EXPECT_EQ(c.dwDuration, m_Scene.GetWaitTimer().duration);
+        if (c.nTimerActive) {
+            EXPECT_EQ(c.dwDuration, m_Scene.GetWaitTimer().duration);
+        }
     }
     m_Scene.m_nSkipMode = 0;
     int result = -1;
@@ -308,7 +310,9 @@ TEST_F(EffectCommands, MoviePlayEndsAutoModeAndWaitsWhileTheMoviePlays) {
         EXPECT_EQ("/game/Movie\\op.mpg", g_MoviePath);
         EXPECT_EQ(0, Settings().autoMode);
         EXPECT_EQ(nPlays == 1, Waiting());
-        if (nPlays) EXPECT_EQ(kSceneNormal, m_Scene.GetState());
+        if (nPlays) {
+            EXPECT_EQ(kSceneNormal, m_Scene.GetState());
+        }
     }
 }
 

@@ -564,7 +564,9 @@ TEST(SaveLoadPageText, LineFeedsBecomeCrLfAndTheTextIsCutInsideTheField) {
         std::memset(header->pageText, 'z', sizeof header->pageText);
         CSaveLoad::FillPageText(header.get(), *page);
         EXPECT_EQ(c.length, strnlen(header->pageText, sizeof header->pageText));
-        if (c.glyphs == 2) EXPECT_STREQ("\r\n\r\n", header->pageText);
+        if (c.glyphs == 2) {
+            EXPECT_STREQ("\r\n\r\n", header->pageText);
+        }
     }
     // One single-byte glyph, then two-byte ones: the field fills to 259 bytes.
     page->glyphCount = 192;
@@ -667,8 +669,9 @@ TEST_F(SaveLoadTest, ProtectRewritesOnlyTheProtectFieldOfTheSave) {
     const std::string after = m_Dir.ReadFile("save3.sav");
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i)
-        if (i < offsetof(SaveHeader, protect) || i >= offsetof(SaveHeader, protect) + 4)
+        if (i < offsetof(SaveHeader, protect) || i >= offsetof(SaveHeader, protect) + 4) {
             ASSERT_EQ(before[i], after[i]) << "byte " << i << " changed";
+        }
     EXPECT_TRUE(Protected(3));
     Click(At(28, 0));
     Runs(1);

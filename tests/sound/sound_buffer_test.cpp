@@ -143,7 +143,9 @@ TEST_F(SoundBufferTest, StaticBuffersOfEveryKindPlayOnceOrLooped) {
         DWORD n1 = 0, n2 = 0;
         ASSERT_EQ(b.m_lpDSB->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
         b.m_lpDSB->Unlock(p1, n1, p2, n2);
-        if (c.bytes) EXPECT_EQ(n1, c.bytes) << c.what;
+        if (c.bytes) {
+            EXPECT_EQ(n1, c.bytes) << c.what;
+        }
         ASSERT_EQ(b.Play(FALSE), 0);
         auto out = Pull(44100);
         EXPECT_GT(*std::max_element(out.begin(), out.end()), 2000) << c.what << " is heard";

@@ -645,9 +645,10 @@ TEST_F(DemoGame, PageLinesBreakWhereTheScriptsSay) {
                 const MessageGlyph& g = p->glyphs[i];
                 // A line break after a line that already broke by its length
                 // is swallowed: the author's <CR> would be lost.
-                if (std::string(p->glyphs[i - 1].character) == "\n")
+                if (std::string(p->glyphs[i - 1].character) == "\n") {
                     EXPECT_NE(g.y, p->glyphs[i - 1].y)
                         << e.path().filename().string() << ": a <CR> that breaks no line in " << page;
+                }
                 if (g.y == p->glyphs[i - 1].y || std::string(p->glyphs[i - 1].character) == "\n") continue;
                 EXPECT_EQ(closing.count(QmSjisToUtf8(g.character)), 0u)
                     << e.path().filename().string() << ": a line starts with " << QmSjisToUtf8(g.character) << " in " << page;
