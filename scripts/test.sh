@@ -13,30 +13,33 @@ jobs=${JOBS:-$(nproc)}
 # executables only; the scenario program lives in tests/scenarios/) runs whole
 # in one process, in its own order and then shuffled, so a test that leans on
 # what an earlier one left behind fails. The seeds are fixed, so a failure
-# can be run again.
-run_whole_programs() {
-  local build=$1 prog name log seed what
+# can be run again. The runs are independent processes and go side by side.
+run_one_order() {
+  local prog=$1 seed=$2 name log what
   local args=()
+  name=$(basename "$prog")
+  log="$(dirname "$prog")/../$name.whole.$seed.log"
+  if [ "$seed" = none ]; then
+    what="in its own order"
+  else
+    args=(--gtest_shuffle "--gtest_random_seed=$seed")
+    what="shuffled with seed $seed"
+  fi
+  if ! (cd "$(dirname "$prog")" && "$prog" "${args[@]}" >"$log" 2>&1); then
+    tail -n 60 "$log"
+    echo "FAILED: $name run whole, $what (all its output: $log)"
+    return 1
+  fi
+  echo "$name, whole, $what: passed"
+}
+export -f run_one_order
+
+run_whole_programs() {
+  local build=$1 prog seed
   for prog in "$build"/tests/tests_*; do
     [ -f "$prog" ] && [ -x "$prog" ] || continue
-    name=$(basename "$prog")
-    log="$build/$name.whole.log"
-    for seed in none 1 2 3; do
-      if [ "$seed" = none ]; then
-        args=()
-        what="in its own order"
-      else
-        args=(--gtest_shuffle "--gtest_random_seed=$seed")
-        what="shuffled with seed $seed"
-      fi
-      echo "$name, whole, $what"
-      if ! (cd "$build/tests" && "$prog" "${args[@]}" >"$log" 2>&1); then
-        tail -n 60 "$log"
-        echo "FAILED: $name run whole, $what (all its output: $log)"
-        exit 1
-      fi
-    done
-  done
+    for seed in none 1 2 3; do echo "$prog $seed"; done
+  done | xargs -P "$jobs" -L 1 bash -c 'run_one_order "$0" "$1"'
 }
 
 echo "== normal build"
