@@ -149,6 +149,19 @@ int main(int argc, char** argv)
     PutSmallest(Entries(pictures), {".bmp"}, 8, 1 << 16, out / "fuzz_image_reader");
     PutSmallest(Entries(sounds), {".wav", ".mp3", ".ogg"}, 8, 1 << 18, out / "fuzz_sound_open");
     {
+        // The extras catalogue's three key=value files.
+        int found = 0;
+        for (const Entry& e : scriptFiles)
+            if (e.name.rfind("omake_", 0) == 0 && EndsWith(e.name, ".csv")) {
+                Put(out / "fuzz_omake_catalogue", e.name, e.data);
+                ++found;
+            }
+        if (found == 0) {
+            std::fprintf(stderr, "fuzzcorpus: no extras catalogue in the script archive\n");
+            g_Failed = true;
+        }
+    }
+    {
         // The settings file as the game writes it on a first start.
         const fs::path ini = out / "settings.tmp.ini";
         CIniFile file;
