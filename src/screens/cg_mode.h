@@ -5,6 +5,8 @@
 // The title opens it and is woken, with its next state set, when it closes.
 #pragma once
 
+#include "screens/extras_common.h"
+
 #include "engine/msg_receiver.h"
 #include "engine/pause_link.h"
 #include "engine/task.h"
@@ -16,7 +18,8 @@ class CExtrasHost;
 class CCGMode : public CTask, public CMsgReceiver {
 public:
     // Hit codes.
-    enum { kNothing = 0, kBack = 2, kFirst = 3, kPrev = 4, kNext = 5, kLast = 6, kTab = 7, kSlot0 = 9 };
+    enum { kNothing = 0, kBack = 2, kFirst = extras::kPageFirst, kPrev = extras::kPagePrev, kNext = extras::kPageNext,
+           kLast = extras::kPageLast, kTab = 7, kSlot0 = 9 };
     static constexpr DWORD kPriority = 0x70000000u;
     static constexpr int kPerPage = 6;
 

@@ -45,4 +45,49 @@ bool TakeReturnAnswer(CExtrasHost* pHost, int32_t* pnPending, int32_t* pnState, 
     return true;
 }
 
+namespace {
+constexpr int kFirstRow = 9, kPrevRow = 14, kNextRow = 19, kLastRow = 24;
+}  // namespace
+
+int ButtonLook(int nHover, int nPressed, int nCode, int nRow) {
+    if (nHover != nCode) return nRow;
+    return nPressed ? nRow + 2 : nRow + 1;
+}
+
+int HitPageButton(CExtrasHost* pHost, int nPage, int nPageCount, int x, int y) {
+    auto in = [&](int row) { return InRect(pHost->GetOmakeRow(row), x, y); };
+    if (nPage > 1) {
+        if (in(kFirstRow)) return kPageFirst;
+        if (in(kPrevRow)) return kPagePrev;
+    }
+    if (nPage < nPageCount) {
+        if (in(kLastRow)) return kPageLast;
+        if (in(kNextRow)) return kPageNext;
+    }
+    return 0;
+}
+
+void DrawPageButtons(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, CExtrasHost* pHost, int nPage,
+                     int nPageCount, int nHover, int nPressed) {
+    const bool first = nPage <= 1, last = nPage >= nPageCount;
+    auto row = [&](bool greyed, int code, int r) {
+        DrawPart(pDest, pParts, pHost->GetOmakeRow(greyed ? r + 3 : ButtonLook(nHover, nPressed, code, r)));
+    };
+    row(first, kPageFirst, kFirstRow);
+    row(first, kPagePrev, kPrevRow);
+    row(last, kPageNext, kNextRow);
+    row(last, kPageLast, kLastRow);
+}
+
+bool DrawPageButtonHelp(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, CExtrasHost* pHost, int nHover) {
+    const int row = nHover == kPageFirst  ? kFirstRow
+                    : nHover == kPagePrev ? kPrevRow
+                    : nHover == kPageNext ? kNextRow
+                    : nHover == kPageLast ? kLastRow
+                                          : 0;
+    if (!row) return false;
+    DrawPart(pDest, pParts, pHost->GetOmakeRow(row + 4));
+    return true;
+}
+
 }  // namespace extras

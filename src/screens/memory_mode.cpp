@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kTabRow = 5, kTabHelp = 8;
-constexpr int kFirstRow = 9, kPrevRow = 14, kNextRow = 19, kLastRow = 24;
 constexpr int kFrameRow = 29, kThumbRow = 35, kStripRow = 41;
 constexpr int kLockedRow = 33, kBackRow = 62, kBackHelp = 78;
 
@@ -93,14 +92,7 @@ void CMemoryMode::LoadPage(int nPage) {
 int CMemoryMode::HitTest(int x, int y) {
     auto in = [&](int row) { return extras::InRect(m_pHost->GetOmakeRow(row), x, y); };
     if (in(kTabRow)) return kTab;
-    if (m_nPage > 1) {
-        if (in(kFirstRow)) return kFirst;
-        if (in(kPrevRow)) return kPrev;
-    }
-    if (m_nPage < m_nPageCount) {
-        if (in(kLastRow)) return kLast;
-        if (in(kNextRow)) return kNext;
-    }
+    if (const int page = extras::HitPageButton(m_pHost, m_nPage, m_nPageCount, x, y)) return page;
     for (int k = 0; k < kPerPage; ++k)
         if (in(kThumbRow + k) && m_nUnlock[k] == 1) return kSlot0 + k;
     if (extras::InRect(m_pHost->GetSaveLoadRow(kBackRow), x, y)) return kBack;
@@ -115,16 +107,8 @@ void CMemoryMode::DrawRow(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts,
 
 void CMemoryMode::Draw(CDirectDrawSurface* pSurface) {
     pSurface->Blt(0, 0, 800, 600, &m_Window, 0, 0, 0);
-    auto look = [&](int code, int normal) {
-        if (m_nHoverItem != code) return normal;
-        return m_nPressed ? normal + 2 : normal + 1;
-    };
-    DrawRow(pSurface, &m_Parts, look(kTab, kTabRow));
-    const bool first = m_nPage <= 1, last = m_nPage >= m_nPageCount;
-    DrawRow(pSurface, &m_SaveLoadParts, first ? kFirstRow + 3 : look(kFirst, kFirstRow));
-    DrawRow(pSurface, &m_SaveLoadParts, first ? kPrevRow + 3 : look(kPrev, kPrevRow));
-    DrawRow(pSurface, &m_SaveLoadParts, last ? kNextRow + 3 : look(kNext, kNextRow));
-    DrawRow(pSurface, &m_SaveLoadParts, last ? kLastRow + 3 : look(kLast, kLastRow));
+    DrawRow(pSurface, &m_Parts, extras::ButtonLook(m_nHoverItem, m_nPressed, kTab, kTabRow));
+    extras::DrawPageButtons(pSurface, &m_SaveLoadParts, m_pHost, m_nPage, m_nPageCount, m_nHoverItem, m_nPressed);
     for (int k = 0; k < kPerPage; ++k) {
         if ((m_nPage - 1) * kPerPage + k >= SceneCount()) continue;
         const LayoutRect thumb = m_pHost->GetOmakeRow(kThumbRow + k);
@@ -140,18 +124,14 @@ void CMemoryMode::Draw(CDirectDrawSurface* pSurface) {
         DrawRow(pSurface, &m_Parts, kFrameRow + k);
     }
     CDirectDrawSurface* sys = m_pHost->GetSystemButtons();
-    const int back = m_nHoverItem != kBack ? kBackRow : (m_nPressed ? kBackRow + 2 : kBackRow + 1);
+    const int back = extras::ButtonLook(m_nHoverItem, m_nPressed, kBack, kBackRow);
     extras::DrawPart(pSurface, sys, m_pHost->GetSaveLoadRow(back));
     if (m_pHost->Now() - m_dwRestTime > 250) m_nHelpShown = 1;
     if (m_nHelpShown == 1) {
         switch (m_nHoverItem) {
         case kBack: extras::DrawPart(pSurface, &m_SaveLoadParts, m_pHost->GetSaveLoadRow(kBackHelp)); break;
-        case kFirst: DrawRow(pSurface, &m_SaveLoadParts, kFirstRow + 4); break;
-        case kPrev: DrawRow(pSurface, &m_SaveLoadParts, kPrevRow + 4); break;
-        case kNext: DrawRow(pSurface, &m_SaveLoadParts, kNextRow + 4); break;
-        case kLast: DrawRow(pSurface, &m_SaveLoadParts, kLastRow + 4); break;
         case kTab: DrawRow(pSurface, &m_Parts, kTabHelp); break;
-        default: break;
+        default: extras::DrawPageButtonHelp(pSurface, &m_SaveLoadParts, m_pHost, m_nHoverItem); break;
         }
     }
 }

@@ -5,6 +5,8 @@
 // game scene reopens it on the last visit's page when a replay returns.
 #pragma once
 
+#include "screens/extras_common.h"
+
 #include "engine/msg_receiver.h"
 #include "engine/pause_link.h"
 #include "engine/task.h"
@@ -15,7 +17,8 @@ class CExtrasHost;
 
 class CMemoryMode : public CTask, public CMsgReceiver {
 public:
-    enum { kNothing = 0, kBack = 2, kFirst = 3, kPrev = 4, kNext = 5, kLast = 6, kTab = 8, kSlot0 = 9 };
+    enum { kNothing = 0, kBack = 2, kFirst = extras::kPageFirst, kPrev = extras::kPagePrev, kNext = extras::kPageNext,
+           kLast = extras::kPageLast, kTab = 8, kSlot0 = 9 };
     static constexpr DWORD kPriority = 0x70000000u;
     static constexpr int kPerPage = 6;
 
