@@ -1,6 +1,5 @@
 #include "effects/falling_object.h"
 
-#include "effects/weather_space.h"
 #include "graphics/direct_draw_surface.h"
 #include "script/crt_rand.h"
 
@@ -21,13 +20,10 @@ constexpr LeafCell kCells[CFallingObject::kSpriteCount] = {
 CFallingObject::CFallingObject(CDirectDrawSurface* pTarget, CMatrix4* pView, UINT uSprite, CVector3* pWind,
                                CDirectDrawSurface* pSheet, CAlphaMask* pMask, float fDepth, float* pRangeX,
                                float* pRangeY, float* pRangeZ)
-    : m_pRangeX(pRangeX), m_pRangeY(pRangeY), m_pRangeZ(pRangeZ), m_pMask(pMask), m_fDepth(fDepth) {
+    : CWeatherParticle(pMask, fDepth, pRangeX, pRangeY, pRangeZ) {
     SetName("fallingobject");
     SetHandler(0, &CFallingObject::Move);
     SetHandler(1, &CFallingObject::Draw);
-    m_fFloor = -(*m_pRangeY * 0.5f);
-    m_fLimitX = *m_pRangeX * 0.5f;
-    m_fLimitZ = *m_pRangeZ * 0.5f;
     if (uSprite < kSpriteCount) {
         const LeafCell& c = kCells[uSprite];
         m_nCellWidth = c.width;
@@ -47,37 +43,13 @@ CFallingObject::~CFallingObject() = default;
 
 void CFallingObject::SetSprite(CDirectDrawSurface* pTarget, CMatrix4* pView, UINT uSprite, CVector3* pWind,
                                CDirectDrawSurface* pSheet) {
-    m_pTarget = pTarget;
-    m_pView = pView;
     m_uSprite = uSprite;
-    m_pWind = pWind;
     m_pSheet = pSheet;
-    m_nCX = pTarget ? pTarget->GetWidth() / 2 : 0;
-    m_nCY = pTarget ? pTarget->GetHeight() / 2 : 0;
-    Respawn();
-}
-
-void CFallingObject::Respawn() {
-    m_bVisible = 0;
-    m_nScreenX = m_nScreenY = m_nScale = 0;
-    m_Offset = CVector3(0.0f, 0.0f, 0.01f);
-    m_Position = WeatherFreshPosition(*m_pRangeX, *m_pRangeY, *m_pRangeZ);
-    m_Velocity.Zero();
+    Aim(pTarget, pView, pWind);
 }
 
 void CFallingObject::Move() {
-    WeatherDrift(&m_Position, &m_Velocity, *m_pWind, 0.0006f);
-    if (m_Position.y < m_fFloor) Respawn();
-    WeatherWrap(&m_Position, m_fLimitX, m_fLimitZ);
-    const WeatherProjection p = ProjectWeatherPoint(m_Offset, WeatherParticleMatrix(m_Position, *m_pView), m_nCX, m_nCY);
-    if (p.Drawable()) {
-        m_nScreenX = p.x;
-        m_nScreenY = p.y;
-        m_nScale = p.Scale();
-        m_bVisible = 1;
-    } else {
-        m_bVisible = 0;
-    }
+    DriftAndProject(0.0006f);
     ++m_nTick;
     m_nAngle = (m_nAngle + m_nSpin) % 1024;
     if (m_nTick > m_nPeriod) {
