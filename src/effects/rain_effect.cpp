@@ -24,10 +24,6 @@ bool WeatherMaskUsable(const char* pszEffect, CAlphaMask* pMask, CDirectDrawSurf
     return true;
 }
 
-float WeatherDegreesToRadians(int nDegrees) {
-    return static_cast<float>(static_cast<double>(nDegrees) * 0.017453292519943295);
-}
-
 CRainEffect::CRainEffect() {
     SetName("CRainEffect");
     SetHandler(0, &CRainEffect::Update);
@@ -92,16 +88,9 @@ void CRainEffect::SetCount(int nCount) {
 
 void CRainEffect::SetCameraPosition(float x, float y, float z) { m_CameraPosition = CVector3(x, y, z); }
 
-void CRainEffect::SetCameraDirection(int x, int y, int z) {
-    m_CameraDirection =
-        CVector3(WeatherDegreesToRadians(x), WeatherDegreesToRadians(y), WeatherDegreesToRadians(z));
-}
+void CRainEffect::SetCameraDirection(int x, int y, int z) { m_CameraDirection = WeatherDirection(x, y, z); }
 
-void CRainEffect::UpdateCamera() {
-    m_View.Identity();
-    m_View.Translate(-m_CameraPosition);
-    m_View.RotateReverse(-m_CameraDirection);
-}
+void CRainEffect::UpdateCamera() { WeatherViewMatrix(&m_View, m_CameraPosition, m_CameraDirection); }
 
 void CRainEffect::Update() {
     if (!m_bActive || m_uUpdateEnabled != 1 || !m_pTarget) return;

@@ -61,5 +61,3 @@ private:
 // Whether a mask can stand beside a screen for the far-particle test: it
 // must have its data and the screen's size. Logs why not, naming the effect.
 bool WeatherMaskUsable(const char* pszEffect, CAlphaMask* pMask, CDirectDrawSurface* pTarget);
-// Radians of whole degrees, as the camera takes them.
-float WeatherDegreesToRadians(int nDegrees);

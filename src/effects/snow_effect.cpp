@@ -86,16 +86,9 @@ void CSnowEffect::SetCount(int nCount) {
 
 void CSnowEffect::SetCameraPosition(float x, float y, float z) { m_CameraPosition = CVector3(x, y, z); }
 
-void CSnowEffect::SetCameraDirection(int x, int y, int z) {
-    m_CameraDirection =
-        CVector3(WeatherDegreesToRadians(x), WeatherDegreesToRadians(y), WeatherDegreesToRadians(z));
-}
+void CSnowEffect::SetCameraDirection(int x, int y, int z) { m_CameraDirection = WeatherDirection(x, y, z); }
 
-void CSnowEffect::UpdateCamera() {
-    m_View.Identity();
-    m_View.Translate(-m_CameraPosition);
-    m_View.RotateReverse(-m_CameraDirection);
-}
+void CSnowEffect::UpdateCamera() { WeatherViewMatrix(&m_View, m_CameraPosition, m_CameraDirection); }
 
 void CSnowEffect::RunParticles(CDirectDrawSurface* pBackground, bool bMove) {
     const int w = m_pTarget->GetWidth(), h = m_pTarget->GetHeight();

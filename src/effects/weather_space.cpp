@@ -67,3 +67,14 @@ void WeatherWrap(CVector3* pPosition, float fLimitX, float fLimitZ) {
     if (p.x > fLimitX) p.x = -fLimitX;
     if (p.z > fLimitZ) p.z = -fLimitZ;
 }
+
+CVector3 WeatherDirection(int nDegreesX, int nDegreesY, int nDegreesZ) {
+    auto radians = [](int d) { return static_cast<float>(static_cast<double>(d) * 0.017453292519943295); };
+    return CVector3(radians(nDegreesX), radians(nDegreesY), radians(nDegreesZ));
+}
+
+void WeatherViewMatrix(CMatrix4* pView, const CVector3& position, const CVector3& direction) {
+    pView->Identity();
+    pView->Translate(-position);
+    pView->RotateReverse(-direction);
+}

@@ -20,6 +20,11 @@ float WeatherUnitRandom();
 // x, y, z drawn in that order; between one half and one and a half ranges above the centre.
 CVector3 WeatherFreshPosition(float fRangeX, float fRangeY, float fRangeZ);
 
+// A camera direction given in whole degrees, as radians.
+CVector3 WeatherDirection(int nDegreesX, int nDegreesY, int nDegreesZ);
+// The view matrix of a camera at the position turned by the direction.
+void WeatherViewMatrix(CMatrix4* pView, const CVector3& position, const CVector3& direction);
+
 struct WeatherProjection {
     float k = 0.0f;  // 400 / z in camera space; below 0 behind the camera
     int x = 0;
