@@ -1,8 +1,9 @@
 // LZSS decoding speed of the archive reader, on a picture-like and on a
-// hard-to-compress input.
+// hard-to-compress input, beside a frame memcpy (800x600x4).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/archive.h"
@@ -37,7 +38,16 @@ void Decode(benchmark::State& state, const std::vector<uint8_t>& input) {
 void BM_LzssDecodePicture(benchmark::State& state) { Decode(state, PictureLike(800 * 600 * 3)); }
 void BM_LzssDecodeNoise(benchmark::State& state) { Decode(state, Noise(800 * 600 * 3)); }
 
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> src(size_t(800) * 600 * 4, 7), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodeNoise)->Unit(benchmark::kMillisecond);
