@@ -1,5 +1,7 @@
 #include "engine/archive.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +167,22 @@ UINT CArchive::Read(const char* name, void* destination) {
     return ok;
 }
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the short-period copy stores little-endian words");
+
+// The multiplier that repeats a period of p bytes over eight, and the whole
+// number of periods, at most eight bytes, between its stores.
+constexpr uint64_t Repeat(UINT p) {
+    uint64_t m = 0;
+    for (UINT shift = 0; shift < 64; shift += 8 * p) m |= uint64_t(1) << shift;
+    return m;
+}
+constexpr uint64_t kRepeat[8] = {0, Repeat(1), Repeat(2), Repeat(3), Repeat(4), Repeat(5), Repeat(6), Repeat(7)};
+constexpr BYTE kRepeatStep[8] = {0, 8, 8, 6, 8, 5, 6, 7};
+
+}  // namespace
+
 // The 4096-byte ring is never kept: output byte j sat at ring slot
 // (0xFEE + j) & 0xFFF, so a reference to a slot is a copy from `distance`
 // bytes back in the output (4096 for the slot being written), and a slot not
@@ -199,10 +217,28 @@ UINT CArchive::DecodeLzss(const BYTE* source, UINT sourceSize, BYTE* destination
         UINT distance = (0xFEE + out - position) & 0xFFF;
         if (distance == 0) distance = 0x1000;
         BYTE* d = destination + out;
-        if (distance >= 18 && distance <= out && destinationSize - out >= 18) {
-            // apart by at least the longest reference: one fixed-size copy
-            // (bytes past the length are rewritten by what follows)
-            std::memcpy(d, d - distance, 18);
+        if (distance <= out && destinationSize - out >= 24) {
+            if (distance >= 18) {
+                // apart by at least the longest reference: one fixed-size copy
+                // (bytes past the length are rewritten by what follows)
+                std::memcpy(d, d - distance, 18);
+            } else if (distance >= 8) {
+                // eight bytes at a time never read what the same step writes
+                // (up to 24 bytes are written; the same rewriting holds)
+                for (UINT k = 0; k < length; k += 8) std::memcpy(d + k, d + k - distance, 8);
+            } else {
+                // A short period (a repeated pixel): its bytes spread over
+                // eight in one multiply, stored three times a whole number
+                // of periods apart (18 bytes or more in all).
+                uint64_t period;
+                std::memcpy(&period, d - distance, 8);
+                period &= ~uint64_t(0) >> (64 - 8 * distance);
+                const uint64_t eight = period * kRepeat[distance];
+                const UINT step = kRepeatStep[distance];
+                std::memcpy(d, &eight, 8);
+                std::memcpy(d + step, &eight, 8);
+                std::memcpy(d + 2 * step, &eight, 8);
+            }
         } else {
             if (length > destinationSize - out) length = destinationSize - out;
             for (UINT k = 0; k < length; ++k) d[k] = out + k >= distance ? destination[out + k - distance] : 0;

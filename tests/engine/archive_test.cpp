@@ -260,16 +260,27 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         std::vector<uint8_t> src;
+        UINT written = 0;  // what the stream decodes to so far, for references relative to it
         const int steps = 50 + int(next() % 3000);
+        size_t flagAt = 0;
         for (int i = 0; i < steps; ++i) {
-            if (i % 8 == 0) src.push_back(uint8_t(next()));
-            if (src[(src.size() - 1) / 9 * 9] & (1u << (i % 8))) {
+            if (i % 8 == 0) {
+                flagAt = src.size();
                 src.push_back(uint8_t(next()));
-            } else {
-                const UINT position = next() % 4 == 0 ? (0xFEE + 8 * src.size() - next() % 24) & 0xFFF : next() & 0xFFF;
-                src.push_back(uint8_t(position));
-                src.push_back(uint8_t(((position >> 4) & 0xF0) | (next() & 0x0F)));
             }
+            const UINT length = 3 + next() % 16;
+            if (src[flagAt] & (1u << (i % 8))) {
+                src.push_back(uint8_t(next()));
+                ++written;
+                continue;
+            }
+            // a short period, a near or far copy, the slot being written, or anywhere
+            const UINT kinds[] = {1 + next() % 7, 8 + next() % 10, 18 + next() % 100, 4096, next() % 4096};
+            const UINT distance = kinds[next() % 5];
+            const UINT position = (0xFEE + written - distance) & 0xFFF;
+            src.push_back(uint8_t(position));
+            src.push_back(uint8_t(((position >> 4) & 0xF0) | (length - 3)));
+            written += length;
         }
         if (round % 3 == 0) src.resize(src.size() - next() % 3);  // a stream cut in a step
         const UINT size = round % 2 ? UINT(next() % 60000) : 70000;
