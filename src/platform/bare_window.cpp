@@ -4,11 +4,13 @@
 
 namespace {
 SDL_Window* g_window = nullptr;
+bool g_videoStarted = false;  // this window's own start of the video system
 }  // namespace
 
 bool QmBareWindowOpen(int frames) {
     if (!g_window) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (!g_videoStarted && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        g_videoStarted = true;
         g_window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, 0);
         if (!g_window) return false;
     }
@@ -25,5 +27,7 @@ bool QmBareWindowOpen(int frames) {
 void QmBareWindowClose() {
     if (g_window) SDL_DestroyWindow(g_window);
     g_window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Only its own start is given back: the video system may be another's too.
+    if (g_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_videoStarted = false;
 }
