@@ -1,12 +1,20 @@
 // LZSS decoding speed of the archive reader, on a picture-like and on a
-// hard-to-compress input.
+// hard-to-compress input, beside a frame memcpy (800x600x4).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/archive.h"
+#include "engine/format_keys.h"
 #include "exm_writer.h"
+
+#ifndef QM_GAME_DIR
+#define QM_GAME_DIR "game"  // without the demo build: run it from the build folder
+#endif
 
 namespace {
 
@@ -37,7 +45,49 @@ void Decode(benchmark::State& state, const std::vector<uint8_t>& input) {
 void BM_LzssDecodePicture(benchmark::State& state) { Decode(state, PictureLike(800 * 600 * 3)); }
 void BM_LzssDecodeNoise(benchmark::State& state) { Decode(state, Noise(800 * 600 * 3)); }
 
+// Every picture of the demo's picture archive, as stored.
+void BM_LzssDecodeDemoPictures(benchmark::State& state) {
+    const std::string path = std::string(QM_GAME_DIR) + "/data01.exm";
+    CArchive archive;
+    archive.SetKey(kArchiveDirectoryKey);
+    if (!archive.Open(path.c_str()) || !archive.IsCompressed()) {
+        state.SkipWithError("the demo's picture archive is not there");
+        return;
+    }
+    struct File {
+        std::vector<uint8_t> stored;
+        std::vector<uint8_t> out;
+    };
+    std::vector<File> files;
+    std::ifstream in(path, std::ios::binary);
+    size_t bytes = 0;
+    for (const auto& [name, e] : archive.GetDirectory()) {
+        File f{std::vector<uint8_t>(e.storedSize), std::vector<uint8_t>(e.decodedSize)};
+        in.seekg(e.offset);
+        in.read(reinterpret_cast<char*>(f.stored.data()), e.storedSize);
+        bytes += e.decodedSize;
+        files.push_back(std::move(f));
+    }
+    for (auto _ : state) {
+        for (File& f : files)
+            CArchive::DecodeLzss(f.stored.data(), UINT(f.stored.size()), f.out.data(), UINT(f.out.size()));
+        benchmark::ClobberMemory();
+    }
+    state.counters["files"] = double(files.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> src(size_t(800) * 600 * 4, 7), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecodeNoise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssDecodeDemoPictures)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 #include "platform/scenario.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -28,7 +30,25 @@ bool ToInt(const std::string& s, int* out) {
     return true;
 }
 
+int64_t RealMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+ScenarioMemory QmScenarioMemory() {
+    ScenarioMemory m;
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return m;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) m.residentKb = std::strtol(line + 6, nullptr, 10);
+        if (std::strncmp(line, "VmHWM:", 6) == 0) m.peakKb = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(f);
+    return m;
+}
 
 UINT QmScenarioKey(const std::string& name) {
     std::string up;
@@ -102,6 +122,9 @@ bool QmParseScenario(const std::string& script, std::vector<ScenarioStep>* steps
         } else if (op == "capture" && need(1)) {
             step.kind = ScenarioStep::kCapture;
             step.text = w[1];
+        } else if (op == "mark" && need(1)) {
+            step.kind = ScenarioStep::kMark;
+            step.text = w[1];
         } else if (op == "end" && need(0)) {
             step.kind = ScenarioStep::kEnd;
         } else {
@@ -128,8 +151,26 @@ void CScenarioRunner::Log(const std::string& text) {
     std::fflush(static_cast<FILE*>(m_pLog));
 }
 
+void CScenarioRunner::LogMark(const std::string& at, const std::string& name) {
+    const ScenarioMemory mem = QmScenarioMemory();
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "mark %s real_us=%lld rss_kb=%ld peak_kb=%ld unpaced_frames=%llu unpaced_us=%lld",
+                  name.c_str(), (long long)RealMicroseconds(), mem.residentKb, mem.peakKb,
+                  (unsigned long long)m_uUnpacedFrames, (long long)m_nUnpacedUs);
+    Log(at + buf);
+    m_uUnpacedFrames = 0;
+    m_nUnpacedUs = 0;
+}
+
 void CScenarioRunner::OnFrame(const uint32_t* pixels, int width, int height, DWORD now) {
     ++m_uFrame;
+    const int64_t realUs = RealMicroseconds();
+    if (m_nLastFrameUs >= 0 && now - m_dwLastFrameTime < kScenarioUnpacedMs) {
+        ++m_uUnpacedFrames;
+        m_nUnpacedUs += realUs - m_nLastFrameUs;
+    }
+    m_nLastFrameUs = realUs;
+    m_dwLastFrameTime = now;
     if (m_bFinished) return;
     const std::string at = "frame " + std::to_string(m_uFrame) + " t=" + std::to_string(now) + ": ";
     // the second half of a click or key press, held a few frames as a hand
@@ -218,6 +259,9 @@ void CScenarioRunner::OnFrame(const uint32_t* pixels, int width, int height, DWO
             Log(at + (ok ? "captured " : "could not capture ") + path);
             break;
         }
+        case ScenarioStep::kMark:
+            LogMark(at, s.text);
+            break;
         case ScenarioStep::kEnd:
             m_bFinished = true;
             m_uEndFrame = m_uFrame;
@@ -226,7 +270,7 @@ void CScenarioRunner::OnFrame(const uint32_t* pixels, int width, int height, DWO
             ++m_uNext;
             return;
         }
-        if (s.kind != ScenarioStep::kCapture) Log(at + s.text);
+        if (s.kind != ScenarioStep::kCapture && s.kind != ScenarioStep::kMark) Log(at + s.text);
         ++m_uNext;
         // input waits for the next frame when a release is due
         if (m_nPendingRelease != 0) return;

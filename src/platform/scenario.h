@@ -18,6 +18,10 @@
 //   menu ID           the menu command ID (WM_COMMAND)
 //   capture FILE      the frame just presented, as a PNG (relative to QM_SCENARIO_OUT,
 //                     or to the script's folder)
+//   mark NAME         logs the process's real time, its resident size (now and at
+//                     its peak) and the unpaced frames since the last mark: the
+//                     frames that moved the game's clock by less than
+//                     kScenarioUnpacedMs, as skip mode runs, and their real time
 //   end               asks the game to close; the run ends
 // Every executed step is logged with its frame and time (QM_SCENARIO_LOG, or
 // the script's name + ".log"). With QM_SCENARIO_AUDIO set, the sound output
@@ -46,11 +50,12 @@ struct ScenarioStep {
         kWheel,
         kMenu,
         kCapture,
+        kMark,
         kEnd,
     };
     Kind kind = kWaitFrames;
     int a = 0, b = 0, c = 0, d = 0;
-    std::string text;  // capture file; the step as written, for the log
+    std::string text;  // capture file or mark name; the step as written, for the log
     int line = 0;
 };
 
@@ -69,6 +74,16 @@ public:
     virtual void Close() = 0;
 };
 
+// A frame that moves the game's clock by less than this did not wait for a
+// frame's turn (skip mode's frames move it by a millisecond).
+constexpr DWORD kScenarioUnpacedMs = 10;
+
+// The process's resident size and its peak in kB (0 when unknown).
+struct ScenarioMemory {
+    long residentKb = 0, peakKb = 0;
+};
+ScenarioMemory QmScenarioMemory();
+
 class CScenarioRunner {
 public:
     CScenarioRunner(std::vector<ScenarioStep> steps, CScenarioSink* sink, std::string outDir, std::string logPath);
@@ -86,6 +101,7 @@ public:
 
 private:
     void Log(const std::string& text);
+    void LogMark(const std::string& at, const std::string& name);
 
     std::vector<ScenarioStep> m_Steps;
     CScenarioSink* m_pSink;
@@ -103,6 +119,11 @@ private:
     int m_nReleaseX = 0, m_nReleaseY = 0;
     int m_nHoldFrames = 0;      // frames left before the release goes out
     UINT m_uReleaseKey = 0;
+    // the unpaced frames since the last mark, and the real time they took
+    int64_t m_nLastFrameUs = -1;
+    DWORD m_dwLastFrameTime = 0;
+    uint64_t m_uUnpacedFrames = 0;
+    int64_t m_nUnpacedUs = 0;
 };
 
 // A 24-bit PNG of 0x00RRGGBB pixels (stored deflate blocks: no compression

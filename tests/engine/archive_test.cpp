@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,6 +220,75 @@ TEST(Lzss, EncoderRoundTripsThroughTheDecoder) {
                                        static_cast<UINT>(out.size())),
                   in.size());
         EXPECT_EQ(out, in);
+    }
+}
+
+// The decoder as the format describes it, over its 4096-byte ring.
+UINT RingDecode(const std::vector<uint8_t>& src, uint8_t* dst, UINT size) {
+    uint8_t ring[4096] = {};
+    UINT r = 0xFEE, flags = 0, in = 0, out = 0;
+    while (out < size) {
+        flags >>= 1;
+        if (!(flags & 0x100)) {
+            if (in >= src.size()) break;
+            flags = src[in++] | 0xFF00;
+        }
+        if (flags & 1) {
+            if (in >= src.size()) break;
+            dst[out++] = ring[r] = src[in++];
+            r = (r + 1) & 0xFFF;
+        } else {
+            if (in + 2 > src.size()) break;
+            UINT b0 = src[in++], b1 = src[in++];
+            UINT position = b0 | ((b1 & 0xF0) << 4), length = (b1 & 0x0F) + 3;
+            for (UINT k = 0; k < length && out < size; ++k) {
+                dst[out++] = ring[r] = ring[(position + k) & 0xFFF];
+                r = (r + 1) & 0xFFF;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
+    // Random streams of every kind of step: literals, references near and
+    // far (the slot being written reads 4096 bytes back), references into
+    // the ring's zeros before it is full, overlapping runs, and outputs cut
+    // at any size.
+    uint32_t x = 12345;
+    auto next = [&] { return (x = x * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<uint8_t> src;
+        UINT written = 0;  // what the stream decodes to so far, for references relative to it
+        const int steps = 50 + int(next() % 3000);
+        size_t flagAt = 0;
+        for (int i = 0; i < steps; ++i) {
+            if (i % 8 == 0) {
+                flagAt = src.size();
+                src.push_back(uint8_t(next()));
+            }
+            const UINT length = 3 + next() % 16;
+            if (src[flagAt] & (1u << (i % 8))) {
+                src.push_back(uint8_t(next()));
+                ++written;
+                continue;
+            }
+            // a short period, a near or far copy, the slot being written, or anywhere
+            const UINT kinds[] = {1 + next() % 7, 8 + next() % 10, 18 + next() % 100, 4096, next() % 4096};
+            const UINT distance = kinds[next() % 5];
+            const UINT position = (0xFEE + written - distance) & 0xFFF;
+            src.push_back(uint8_t(position));
+            src.push_back(uint8_t(((position >> 4) & 0xF0) | (length - 3)));
+            written += length;
+        }
+        if (round % 3 == 0) src.resize(src.size() - next() % 3);  // a stream cut in a step
+        const UINT size = round % 2 ? UINT(next() % 60000) : 70000;
+        std::vector<uint8_t> want(size + 32, 0xCC), got(size + 32, 0xCC);
+        const UINT n = RingDecode(src, want.data(), size);
+        ASSERT_EQ(CArchive::DecodeLzss(src.data(), UINT(src.size()), got.data(), size), n);
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + n, got.begin()));
+        for (size_t i = size; i < got.size(); ++i) ASSERT_EQ(got[i], 0xCC) << "wrote past the end at " << i;
     }
 }
 

@@ -74,6 +74,7 @@ TEST(ScenarioScript, ReadsEveryStepAndRefusesMalformedLines) {
         {"wait", "line 1"},           {"wait 5s", "line 1"},       {"click 10", "line 1"},
         {"\n\nkey F13X", "line 3"},   {"until 1 2 fff", "line 1"}, {"wheel 0", "line 1"},
         {"menu -4", "line 1"},        {"end now", "line 1"},       {"jump 3", "line 1"},
+        {"mark", "line 1"},           {"mark a b", "line 1"},
     };
     for (auto& [script, where] : bad) {
         EXPECT_FALSE(QmParseScenario(script, &steps, &error)) << script;
@@ -144,6 +145,60 @@ TEST(ScenarioRunner, CapturesTheFrameJustPresented) {
     EXPECT_EQ(h, 8);
     EXPECT_EQ(px[3], 0xABCDEFu);
     EXPECT_EQ(px[4], 0x102030u);
+    std::filesystem::remove_all(dir);
+}
+
+// The number after `key=` in the log line that holds `mark`, or -1.
+long long MarkValue(const std::string& log, const std::string& mark, const std::string& key) {
+    const size_t line = log.find("mark " + mark + " ");
+    if (line == std::string::npos) return -1;
+    const size_t eol = log.find('\n', line);
+    const size_t at = log.find(" " + key + "=", line);
+    if (at == std::string::npos || at > eol) return -1;
+    return std::stoll(log.substr(at + key.size() + 2));
+}
+
+TEST(ScenarioRunner, MarksCountTheUnpacedFramesBetweenThemAndTheResidentSize) {
+    auto dir = std::filesystem::temp_directory_path() / ("qm_scenario_mark_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string logPath = (dir / "steps.log").string();
+    std::vector<ScenarioStep> steps;
+    std::string error;
+    ASSERT_TRUE(QmParseScenario("wait 2\nmark paced\nwait 5\nmark quick\nwait 3\nmark mixed\nend\n", &steps, &error))
+        << error;
+    Recorder sink;
+    uint64_t frame = 0;
+    sink.frame = &frame;
+    {
+        CScenarioRunner runner(steps, &sink, dir.string(), logPath);
+        std::vector<uint32_t> picture(16 * 8, 0);
+        DWORD now = 5000;
+        // the clock's step to each frame: paced frames first, then skip's
+        // one-millisecond frames, then both, the last one just paced
+        const DWORD moves[] = {33, 33, 33, 1, 1, 2, 1, 1, 33, kScenarioUnpacedMs - 1, kScenarioUnpacedMs};
+        for (DWORD move : moves) {
+            now += move;
+            ++frame;
+            runner.OnFrame(picture.data(), 16, 8, now);
+        }
+        EXPECT_TRUE(runner.IsFinished());
+    }
+    std::FILE* f = std::fopen(logPath.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string log;
+    for (int c; (c = std::fgetc(f)) != EOF;) log += char(c);
+    std::fclose(f);
+    EXPECT_EQ(MarkValue(log, "paced", "unpaced_frames"), 0) << log;
+    EXPECT_EQ(MarkValue(log, "paced", "unpaced_us"), 0) << log;
+    EXPECT_EQ(MarkValue(log, "quick", "unpaced_frames"), 5) << log;
+    EXPECT_EQ(MarkValue(log, "mixed", "unpaced_frames"), 1) << log;
+    EXPECT_GE(MarkValue(log, "quick", "unpaced_us"), 0) << log;
+    EXPECT_LE(MarkValue(log, "paced", "real_us"), MarkValue(log, "mixed", "real_us")) << log;
+    // this process's own size: resident now, and a peak at least as high
+    const long long rss = MarkValue(log, "mixed", "rss_kb"), peak = MarkValue(log, "mixed", "peak_kb");
+    EXPECT_GT(rss, 0) << log;
+    EXPECT_GE(peak, rss) << log;
+    EXPECT_EQ(log.find(": mark quick\n"), std::string::npos) << "a mark is logged once, with its figures";
     std::filesystem::remove_all(dir);
 }
 
