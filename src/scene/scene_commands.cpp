@@ -274,6 +274,10 @@ bool CGameMain::ExecuteFlowCommand(ScriptState* state, const SceneCommand& c) {
     if (c.Is("WAIT-TIME")) {
         if (c.Arg(0)[0] && !m_nSkipMode)
             StartTimerAt(&m_WaitTimer, NonNegative(script->GetValue(c.Arg(0))), m_pHost->Now());
+        // Skip ends a timed wait with its own click, which the system lock
+        // refuses: a wait of no length lets skip go on through a locked wait.
+        else if (m_nSkipMode && state->systemLock)
+            StartTimerAt(&m_WaitTimer, 0, m_pHost->Now());
         return true;
     }
     if (c.Is("SEL-RUN") || c.Is("SELMASK-RUN")) {

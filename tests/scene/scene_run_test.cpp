@@ -82,6 +82,14 @@ TEST_F(SceneRun, WaitTimeIsNotShortenedByAClickAndSkippedInSkipMode) {
     m_Scene.m_nSkipMode = 1;
     Frame();
     EXPECT_EQ(m_Scene.GetWaitTimer().active, 0);
+
+    // The system lock refuses skip's own click; skip still goes on past the wait.
+    Settings().skipUnread = 1;
+    StartText("<SYSTEM-LOCK ON>\r\n<WAIT-TIME 1500>\r\n<SYSTEM-LOCK OFF>\r\n" + kKaki + "\r\n<WAIT-KEY>\r\n#\r\n");
+    m_Scene.m_nSkipMode = 1;
+    Frames(4);
+    EXPECT_EQ(State()->systemLock, 0) << "skip hung at the locked wait";
+    EXPECT_EQ(State()->pages[0].glyphCount, 2);
 }
 
 TEST_F(SceneRun, NegativeWaitIsNoWait) {
