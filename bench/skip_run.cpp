@@ -39,7 +39,7 @@ void SkipRun(benchmark::State& state) {
         const double pageUs = double(marks["map"]["unpaced_us"]);
         const double allFrames = pageFrames + double(marks["third"]["unpaced_frames"]);
         const double allUs = pageUs + double(marks["third"]["unpaced_us"]);
-        if (pageFrames < 50 || allFrames < 200) {
+        if (pageFrames < 50 || allFrames - pageFrames < 20) {
             state.SkipWithError("skip mode did not run: too few unpaced frames");
             return;
         }
