@@ -4,10 +4,12 @@
 
 #include "app/game_app.h"
 #include "platform/clock.h"
+#include "platform/heap_policy.h"
 #include "platform/scenario.h"
 #include "resources/resources.h"
 
 int main(int argc, char** argv) {
+    QmKeepLargeBlocksMapped();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

@@ -7,6 +7,7 @@
 #include "effects/weather_set.h"
 #include "graphics/direct_draw_surface.h"
 #include "engine/task_manager.h"
+#include "platform/heap_policy.h"
 #include "screens/title.h"
 
 namespace {
@@ -42,6 +43,7 @@ void CAppSceneHost::TitleRequestConfig() {
 }
 
 void CAppSceneHost::TitleOpen() {
+    QmReturnFreedMemory();
     if (CTitle* pTitle = Title()) pTitle->Open();
 }
 

@@ -132,13 +132,14 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
     // A plane of another size left from an earlier picture cannot serve.
     if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
         m_AlphaMask.Release();
-    m_AlphaMask.Create(w, h);
+    const bool kept = m_AlphaMask.Create(w, h) == 1;
     if (image.HasAlpha()) {
         m_bHasAlpha = 1;
         m_AlphaMask.SetData(image.m_AlphaMask.GetData(), static_cast<uint32_t>(w * h));
     } else {
         m_bHasAlpha = 0;
-        m_AlphaMask.Fill(0);
+        // A new plane is zeroed already, and left untouched costs no memory.
+        if (kept) m_AlphaMask.Fill(0);
     }
     m_dwMemoryCaps = used;
     m_strFileName = name;
