@@ -42,6 +42,7 @@
 #include "platform/gdi.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
+#include "platform/media_libraries.h"
 #include "resources/resource_ids.h"
 #include "scene/date_card.h"
 #include "scene/date_select.h"
@@ -430,6 +431,8 @@ UINT CGameApp::Run() {
     if (GetScreenSurface()) m_pTitle->Open();
     ForceForeground(hwnd);
     ApplyStartupMutes();
+    // The title is on the screen: the movie's libraries load beside its first frames.
+    QmPreloadMediaLibraries();
 
     MainLoop();
     OnExit();

@@ -72,7 +72,9 @@ bool QmScenarioStartFromEnvironment() {
     g_pScenario->runner = std::make_unique<CScenarioRunner>(std::move(steps), &g_pScenario->sink,
                                                             out ? out : Folder(path),
                                                             log ? log : std::string(path) + ".log");
-    QmSetVirtualTime(true);
+    // QM_SCENARIO_REAL_TIME=1 keeps the real clock: the log's times are then
+    // the steady clock's milliseconds, for timing a run from outside.
+    if (const char* real = std::getenv("QM_SCENARIO_REAL_TIME"); !real || *real != '1') QmSetVirtualTime(true);
     ScreenSetFrameHook([](const uint32_t* pixels, int width, int height) {
         CScenarioRunner& r = *g_pScenario->runner;
         r.OnFrame(pixels, width, height, timeGetTime());
