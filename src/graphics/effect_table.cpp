@@ -9,17 +9,26 @@ CEffectTable g_EffectTable;
 
 CEffectTable::~CEffectTable() { Free(); }
 
-int CEffectTable::Allocate(int w, int h) {
+int CEffectTable::Allocate(int w, int h) { return AllocateTables(w, h, true); }
+
+int CEffectTable::AllocateTables(int w, int h, bool zeroMaps) {
     Free();
     if (w < 0) w = 0;
     if (h < 0) h = 0;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    WaitBuilt();
-    m_pAngleMap = new uint16_t[n ? n : 1]();
-    m_pRingMap = new uint16_t[n ? n : 1]();
+    if (zeroMaps || n == 0) {
+        m_pAngleMap = new uint16_t[n ? n : 1]();
+        m_pRingMap = new uint16_t[n ? n : 1]();
+        m_pRamp = new uint8_t[kRampSize]();
+    } else {
+        // Every entry is written by the build; left untouched here, the pages
+        // are first touched by the thread that fills them.
+        m_pAngleMap = new uint16_t[n];
+        m_pRingMap = new uint16_t[n];
+        m_pRamp = new uint8_t[kRampSize];
+    }
     m_pSine = new int16_t[kSteps]();
     m_pCosine = new int16_t[kSteps]();
-    m_pRamp = new uint8_t[kRampSize]();
     m_pFloatSine = new float[kFloatSteps]();
     m_nWidth = w;
     m_nHeight = h;
@@ -148,11 +157,16 @@ void CEffectTable::Build(int w, int h) {
 }
 
 void CEffectTable::StartBuild(int w, int h) {
-    Allocate(w, h);
-    FillSines(*this);
     // A table file replaces the computed tables, sines included: read now,
     // so nothing changes under a reader.
-    if (TableFileThere() && ReadTableFile(*this)) return;
+    if (TableFileThere()) {
+        Allocate(w, h);
+        FillSines(*this);
+        if (ReadTableFile(*this)) return;
+    } else {
+        AllocateTables(w, h, false);
+        FillSines(*this);
+    }
     std::lock_guard<std::mutex> lock(m_WorkerMutex);
     m_Worker = std::thread(FillMaps, m_pAngleMap, m_pRingMap, m_pRamp, m_nWidth, m_nHeight);
 }

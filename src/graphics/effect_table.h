@@ -40,6 +40,8 @@ public:
     int m_nHeight = 0;
 
 private:
+    int AllocateTables(int w, int h, bool zeroMaps);
+
     std::thread m_Worker;
     std::mutex m_WorkerMutex;
 };
