@@ -12,7 +12,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <strings.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -77,6 +79,28 @@ Library& Lib() {
     return lib;
 }
 
+// fontconfig's set-up (reading its configuration and caches) takes several
+// milliseconds: a warm-up thread does it while the program starts, and the
+// first lookup waits for what is left of it.
+struct WarmUp {
+    std::thread thread;
+    std::mutex mutex;
+    ~WarmUp() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+WarmUp& Warm() {
+    static WarmUp warm;
+    return warm;
+}
+
+void WaitWarmUp() {
+    WarmUp& w = Warm();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.thread.joinable()) w.thread.join();
+}
+
 bool FamilyMatches(FcPattern* match, const char* family) {
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
@@ -94,6 +118,7 @@ bool SupportsJapanese(FcPattern* match) {
 // The file of a family, only when fontconfig has that very family (it would
 // otherwise hand back some default face).
 bool MatchFile(FcPattern* pattern, const char* wantFamily, std::string* path, int* index) {
+    WaitWarmUp();
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -284,6 +309,12 @@ void QmTextStorePixel(const QmTextTarget& t, int x, int y, uint8_t r, uint8_t g,
     }
 }
 
+void QmFontWarmUp() {
+    WarmUp& w = Warm();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.thread.joinable()) w.thread = std::thread([] { FcInit(); });
+}
+
 HFONT QmFontAcquire(const LOGFONTA& lf) {
     Library& lib = Lib();
     FaceFile* file = ResolveFace(lf.lfFaceName);
@@ -389,6 +420,7 @@ int QmFontDrawText(HFONT h, const char* text, int length, const QmTextTarget& ta
 }
 
 void QmFontListFaces(std::vector<std::string>* names) {
+    WaitWarmUp();
     names->clear();
     auto add = [names](const std::string& utf8) {
         std::string sjis;
