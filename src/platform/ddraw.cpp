@@ -2,6 +2,7 @@
 #include "platform/ddraw.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -231,12 +232,15 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
     int64_t bytes = pitch * desc->dwHeight;
     auto* s = new (std::nothrow) IDirectDrawSurface;
     if (!s) return DDERR_OUTOFMEMORY;
-    s->m_bits = static_cast<uint8_t*>(std::aligned_alloc(16, static_cast<size_t>((bytes + 15) & ~int64_t{15})));
+    // calloc's blocks are 16-byte aligned, and a large one comes zeroed from
+    // the system untouched: its pages are first faulted in by whoever draws
+    // there, not all at once here.
+    static_assert(alignof(std::max_align_t) >= 16);
+    s->m_bits = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>((bytes + 15) & ~int64_t{15})));
     if (!s->m_bits) {
         s->Release();
         return DDERR_OUTOFMEMORY;
     }
-    std::memset(s->m_bits, 0, static_cast<size_t>(bytes));
     s->m_width = desc->dwWidth;
     s->m_height = desc->dwHeight;
     s->m_pitch = static_cast<int32_t>(pitch);
