@@ -155,7 +155,7 @@ Run RunGame(const std::string& script) {
     const std::string err = ReadAll(errPath);
     const size_t at = err.find("scenario: first present at ");
     if (at == std::string::npos) {
-        r.error = "no first present reported";
+        r.error = "no first present reported: " + err;
         return r;
     }
     r.firstPresentMs = std::atof(err.c_str() + at + std::strlen("scenario: first present at ")) - start;
