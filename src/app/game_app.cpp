@@ -42,6 +42,7 @@
 #include "platform/gdi.h"
 #include "platform/imm32.h"
 #include "platform/kernel32.h"
+#include "platform/media_libraries.h"
 #include "resources/resource_ids.h"
 #include "scene/date_card.h"
 #include "scene/date_select.h"
@@ -422,14 +423,17 @@ UINT CGameApp::Run() {
         ini.Save(settings.c_str());
     }
 
-    // The two work surfaces are created (800x600, system memory) and the
-    // title screen opens.
-    m_pWorkSurface1->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
-    m_pWorkSurface2->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    // The title screen opens, and the two work surfaces are created (800x600,
+    // system memory) once its first picture is out: the title needs them only
+    // after its logo wait.
     AppEffectCommands().SetGameDirectory(m_strGameDir.c_str());
     if (GetScreenSurface()) m_pTitle->Open();
+    m_pWorkSurface1->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
+    m_pWorkSurface2->Create(kScreenWidth, kScreenHeight, kSystemMemoryCaps);
     ForceForeground(hwnd);
     ApplyStartupMutes();
+    // The title is on the screen: the movie's libraries load beside its first frames.
+    QmPreloadMediaLibraries();
 
     MainLoop();
     OnExit();

@@ -54,6 +54,10 @@ CFadeWater::CFadeWater() {
     for (int i = 0; i < 1024; ++i) m_anWave[i] = static_cast<int>((std::sin(i * 2.0 * kPi / 1024.0) + 1.0) * 127.0);
     m_nWidth = kEffectScreenWidth;
     m_nHeight = kEffectScreenHeight;
+}
+
+void CFadeWater::BuildTables() {
+    if (!m_Distance.empty()) return;
     m_Distance.resize(static_cast<size_t>(m_nWidth) * m_nHeight);
     for (int y = 0; y < m_nHeight; ++y)
         for (int x = 0; x < m_nWidth; ++x) {
@@ -74,6 +78,7 @@ CFadeWater::~CFadeWater() {
 int CFadeWater::StartRipple(DWORD dwDuration, int32_t nStrength, CDirectDrawSurface* pDest,
                             CDirectDrawSurface* pSource, DWORD dwWait) {
     if (!pDest || !pSource) return 0;
+    BuildTables();
     m_dwStartTime = EffectNow();
     m_dwWait = dwWait;
     m_pDest = pDest;
@@ -90,6 +95,7 @@ int CFadeWater::StartRipple(DWORD dwDuration, int32_t nStrength, CDirectDrawSurf
 int CFadeWater::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSurface* pOld,
                       CDirectDrawSurface* pNew, BYTE nMode, DWORD dwWait) {
     if (!pDest || !pOld || !pNew || nMode > 3) return 0;
+    BuildTables();
     m_dwStartTime = EffectNow();
     m_pDest = pDest;
     m_dwWait = dwWait;
@@ -117,6 +123,7 @@ int CFadeWater::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSu
 }
 
 void CFadeWater::DrawRipple(CDirectDrawSurface* pDest, CDirectDrawSurface* pSource, int a, int p) {
+    BuildTables();
     SetTargetDirty(pDest);
     const int bpp = SurfaceBytesPerPixel(pDest->GetPixelFormat());
     if (pSource->GetPixelFormat() != pDest->GetPixelFormat()) return;

@@ -31,13 +31,22 @@ public:
     static int WavePosition(DWORD dwElapsed) { return static_cast<int>(static_cast<double>(dwElapsed) * -0.1); }
     // The tables, for tests and models: wave S[i], distance D at (x, y), shift T[s][a].
     int Wave(int i) const { return m_anWave[i & 1023]; }
-    int Distance(int x, int y) const { return m_Distance[static_cast<size_t>(y) * m_nWidth + x]; }
-    int Shift(int s, int a) const { return m_Shift[static_cast<size_t>(s) * 256 + a]; }
+    int Distance(int x, int y) {
+        BuildTables();
+        return m_Distance[static_cast<size_t>(y) * m_nWidth + x];
+    }
+    int Shift(int s, int a) {
+        BuildTables();
+        return m_Shift[static_cast<size_t>(s) * 256 + a];
+    }
 
     DWORD GetMsPerLevel() const { return m_dwMsPerLevel; }
     DWORD GetLevelsPerTick() const { return m_dwLevelsPerTick; }
 
 private:
+    // The distance and shift tables (about 2 MB) are made on the first
+    // ripple, not with the object: every object of the game is made at start-up.
+    void BuildTables();
     void UpdateFade(DWORD dwElapsed);
     void UpdatePhases(DWORD dwElapsed);
 

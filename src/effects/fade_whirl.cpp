@@ -124,6 +124,10 @@ CFadeWhirl::CFadeWhirl() {
     }
     m_nWidth = kEffectScreenWidth;
     m_nHeight = kEffectScreenHeight;
+}
+
+void CFadeWhirl::BuildTables() {
+    if (!m_Distance.empty()) return;
     m_Distance.resize(static_cast<size_t>(m_nWidth) * m_nHeight);
     for (int y = 0; y < m_nHeight; ++y)
         for (int x = 0; x < m_nWidth; ++x) {
@@ -148,6 +152,7 @@ CFadeWhirl::~CFadeWhirl() {
 int CFadeWhirl::Start(DWORD dwDuration, CDirectDrawSurface* pDest, CDirectDrawSurface* pOld,
                       CDirectDrawSurface* pNew, DWORD dwWait) {
     if (!pDest || !pOld || !pNew) return 0;
+    BuildTables();
     m_dwStartTime = EffectNow();
     m_dwWait = dwWait;
     m_pNew = pNew;
@@ -165,6 +170,7 @@ void CFadeWhirl::DrawWhirl(CDirectDrawSurface* pOut, CDirectDrawSurface* pSource
     if (pOut->GetPixelFormat() != pSource->GetPixelFormat()) return;
     if (pOut->GetWidth() != m_nWidth || pOut->GetHeight() != m_nHeight) return;
     if (pSource->GetWidth() < m_nWidth || pSource->GetHeight() < m_nHeight) return;
+    BuildTables();
     const int bpp = SurfaceBytesPerPixel(pOut->GetPixelFormat());
     BYTE* pD = pOut->Lock();
     BYTE* pS = pSource->Lock();

@@ -29,9 +29,16 @@ public:
     }
     int Sine(int n) const { return m_anSine[n & 1023]; }
     int Cosine(int n) const { return m_anCosine[n & 1023]; }
-    int Distance(int x, int y) const { return m_Distance[static_cast<size_t>(y) * m_nWidth + x]; }
+    int Distance(int x, int y) {
+        BuildTables();
+        return m_Distance[static_cast<size_t>(y) * m_nWidth + x];
+    }
 
 private:
+    // The distance tables (a few MB) are made on the first whirl, not with
+    // the object: every object of the game is made at start-up.
+    void BuildTables();
+
     CDirectDrawSurface* m_pDest = nullptr;
     CDirectDrawSurface* m_pOld = nullptr;
     CDirectDrawSurface* m_pNew = nullptr;

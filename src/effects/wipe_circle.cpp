@@ -31,6 +31,7 @@ int CWipeCircle::Start(DWORD dwDuration, DWORD dwMode, CDirectDrawSurface* pDest
                        CDirectDrawSurface* pNew, DWORD dwWait) {
     if (!pDest || !pOld || !pNew) return 0;
     // The maps are built for the screen at start-up; without them there is no pattern.
+    g_EffectTable.WaitBuilt();
     if (!g_EffectTable.m_pRingMap || !g_EffectTable.m_pAngleMap || !g_EffectTable.m_pRamp ||
         g_EffectTable.m_nWidth != W || g_EffectTable.m_nHeight != H)
         return 0;

@@ -67,7 +67,7 @@ UINT CTWLApp::GetScreenSize(int* w, int* h) const {
 
 UINT CTWLApp::Init(UINT width, UINT height, UINT surfaceCaps, UINT useDib) {
     g_StartDirectory = CurrentDirectoryWithBackslash();
-    g_EffectTable.Build(static_cast<int>(width), static_cast<int>(height));
+    g_EffectTable.StartBuild(static_cast<int>(width), static_cast<int>(height));
     m_nClientWidth = static_cast<int>(width);
     m_nClientHeight = static_cast<int>(height);
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 class CEffectTable {
 public:
@@ -21,6 +23,11 @@ public:
     // Allocates and fills the tables: from "tbl.dat" in the current
     // directory when it is there whole, else computed.
     void Build(int w, int h);
+    // The same, but the circle wipe's maps and ramp (the slow part) are
+    // computed on a worker thread: the sines are ready on return, the maps
+    // once WaitBuilt has returned.
+    void StartBuild(int w, int h);
+    void WaitBuilt();
     int Free();
 
     uint16_t* m_pAngleMap = nullptr;
@@ -31,6 +38,12 @@ public:
     float* m_pFloatSine = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
+
+private:
+    int AllocateTables(int w, int h, bool zeroMaps);
+
+    std::thread m_Worker;
+    std::mutex m_WorkerMutex;
 };
 
 extern CEffectTable g_EffectTable;

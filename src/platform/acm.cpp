@@ -1,18 +1,16 @@
 #include "platform/acm.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-}
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "platform/ffmpeg_lib.h"
+
 namespace {
+
+// Only a stream opened with the libraries loaded reaches the codec calls.
+const QmFfmpegApi& Ff() { return *QmFfmpeg(); }
 
 enum class Kind { Pcm, Mp3, MsAdpcm, ImaAdpcm, Alaw, Mulaw };
 
@@ -124,30 +122,30 @@ AVCodecID CodecOf(Kind k) {
 }
 
 void FreeCodec(HACMSTREAM s) {
-    if (s->parser) av_parser_close(s->parser);
+    if (s->parser) Ff().av_parser_close(s->parser);
     s->parser = nullptr;
-    avcodec_free_context(&s->ctx);
+    Ff().avcodec_free_context(&s->ctx);
 }
 
 bool OpenCodec(HACMSTREAM s) {
     FreeCodec(s);
     if (s->kind == Kind::Pcm) return true;
-    s->ctx = avcodec_alloc_context3(s->codec);
+    s->ctx = Ff().avcodec_alloc_context3(s->codec);
     if (!s->ctx) return false;
     s->ctx->sample_rate = static_cast<int>(s->src.nSamplesPerSec);
-    av_channel_layout_default(&s->ctx->ch_layout, s->src.nChannels);
+    Ff().av_channel_layout_default(&s->ctx->ch_layout, s->src.nChannels);
     s->ctx->block_align = s->src.nBlockAlign;
     s->ctx->bits_per_coded_sample = s->src.wBitsPerSample;
     s->ctx->request_sample_fmt = AV_SAMPLE_FMT_S16;
     if (!s->extra.empty() && s->kind == Kind::MsAdpcm) {
-        s->ctx->extradata = static_cast<uint8_t*>(av_mallocz(s->extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        s->ctx->extradata = static_cast<uint8_t*>(Ff().av_mallocz(s->extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!s->ctx->extradata) return false;
         std::memcpy(s->ctx->extradata, s->extra.data(), s->extra.size());
         s->ctx->extradata_size = static_cast<int>(s->extra.size());
     }
-    if (avcodec_open2(s->ctx, s->codec, nullptr) < 0) return false;
+    if (Ff().avcodec_open2(s->ctx, s->codec, nullptr) < 0) return false;
     if (s->kind == Kind::Mp3) {
-        s->parser = av_parser_init(AV_CODEC_ID_MP3);
+        s->parser = Ff().av_parser_init(AV_CODEC_ID_MP3);
         if (!s->parser) return false;
     }
     return true;
@@ -170,7 +168,7 @@ void AppendFrame(HACMSTREAM s, const AVFrame* f) {
     s->pending.resize(at + static_cast<size_t>(n) * outCh * 2);
     int16_t* out = reinterpret_cast<int16_t*>(s->pending.data() + at);
     const auto fmt = static_cast<AVSampleFormat>(f->format);
-    const bool planar = av_sample_fmt_is_planar(fmt);
+    const bool planar = Ff().av_sample_fmt_is_planar(fmt);
     for (int i = 0; i < n; ++i) {
         for (int c = 0; c < outCh; ++c) {
             int ic = std::min(c, inCh - 1);
@@ -202,19 +200,19 @@ void AppendFrame(HACMSTREAM s, const AVFrame* f) {
 }
 
 void Drain(HACMSTREAM s) {
-    while (avcodec_receive_frame(s->ctx, s->frame) == 0) {
+    while (Ff().avcodec_receive_frame(s->ctx, s->frame) == 0) {
         AppendFrame(s, s->frame);
-        av_frame_unref(s->frame);
+        Ff().av_frame_unref(s->frame);
     }
 }
 
 void SendPacket(HACMSTREAM s, const uint8_t* data, int size) {
     // The packet's own padded copy: decoders may read past the payload.
-    if (av_new_packet(s->pkt, size) < 0) return;
+    if (Ff().av_new_packet(s->pkt, size) < 0) return;
     std::memcpy(s->pkt->data, data, static_cast<size_t>(size));
     // A packet the decoder refuses (a damaged frame) is skipped.
-    if (avcodec_send_packet(s->ctx, s->pkt) == 0) Drain(s);
-    av_packet_unref(s->pkt);
+    if (Ff().avcodec_send_packet(s->ctx, s->pkt) == 0) Drain(s);
+    Ff().av_packet_unref(s->pkt);
 }
 
 void Feed(HACMSTREAM s, const uint8_t* data, DWORD size, bool end) {
@@ -228,7 +226,7 @@ void Feed(HACMSTREAM s, const uint8_t* data, DWORD size, bool end) {
         while (left > 0 || end) {
             uint8_t* out = nullptr;
             int outSize = 0;
-            int used = av_parser_parse2(s->parser, s->ctx, &out, &outSize, p, left, AV_NOPTS_VALUE,
+            int used = Ff().av_parser_parse2(s->parser, s->ctx, &out, &outSize, p, left, AV_NOPTS_VALUE,
                                         AV_NOPTS_VALUE, 0);
             if (used < 0) break;
             p += used;
@@ -298,9 +296,10 @@ MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, co
     if (!src || !dst || filter || (flags & ACM_STREAMOPENF_ASYNC)) return MMSYSERR_INVALPARAM;
     Kind kind;
     if (!KindOf(src, &kind) || !SameShape(kind, src, dst)) return ACMERR_NOTPOSSIBLE;
+    if (!QmFfmpeg()) return ACMERR_NOTPOSSIBLE;
     // Damaged frames are expected input here; the codec need not report them.
-    av_log_set_level(AV_LOG_QUIET);
-    const AVCodec* codec = kind == Kind::Pcm ? nullptr : avcodec_find_decoder(CodecOf(kind));
+    Ff().av_log_set_level(AV_LOG_QUIET);
+    const AVCodec* codec = kind == Kind::Pcm ? nullptr : Ff().avcodec_find_decoder(CodecOf(kind));
     if (!codec && kind != Kind::Pcm) return ACMERR_NOTPOSSIBLE;
     if (flags & ACM_STREAMOPENF_QUERY) return MMSYSERR_NOERROR;
     if (!out) return MMSYSERR_INVALPARAM;
@@ -315,8 +314,8 @@ MMRESULT acmStreamOpen(LPHACMSTREAM out, HACMDRIVER, const WAVEFORMATEX* src, co
         s->extra.assign(reinterpret_cast<const uint8_t*>(src) + sizeof(WAVEFORMATEX),
                         reinterpret_cast<const uint8_t*>(src) + sizeof(WAVEFORMATEX) + src->cbSize);
     s->codec = codec;
-    s->pkt = av_packet_alloc();
-    s->frame = av_frame_alloc();
+    s->pkt = Ff().av_packet_alloc();
+    s->frame = Ff().av_frame_alloc();
     if (!s->pkt || !s->frame || !OpenCodec(s)) {
         acmStreamClose(s, 0);
         return ACMERR_NOTPOSSIBLE;
@@ -391,8 +390,8 @@ MMRESULT acmStreamConvert(HACMSTREAM s, LPACMSTREAMHEADER h, DWORD flags) {
 MMRESULT acmStreamClose(HACMSTREAM s, DWORD) {
     if (!s) return MMSYSERR_INVALHANDLE;
     FreeCodec(s);
-    av_packet_free(&s->pkt);
-    av_frame_free(&s->frame);
+    Ff().av_packet_free(&s->pkt);
+    Ff().av_frame_free(&s->frame);
     delete s;
     return MMSYSERR_NOERROR;
 }

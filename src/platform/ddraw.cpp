@@ -232,11 +232,11 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
     int64_t bytes = pitch * desc->dwHeight;
     auto* s = new (std::nothrow) IDirectDrawSurface;
     if (!s) return DDERR_OUTOFMEMORY;
-    // Zeroed by the allocator: a large block's pages cost nothing until drawn
-    // on. Its alignment is the platform's widest, at least the 16 bytes the
-    // vector loops want.
+    // calloc's blocks are 16-byte aligned, and a large one comes zeroed from
+    // the system untouched: its pages are first faulted in by whoever draws
+    // there, not all at once here.
     static_assert(alignof(std::max_align_t) >= 16);
-    s->m_bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
+    s->m_bits = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>((bytes + 15) & ~int64_t{15})));
     if (!s->m_bits) {
         s->Release();
         return DDERR_OUTOFMEMORY;

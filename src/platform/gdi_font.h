@@ -55,6 +55,10 @@ constexpr DWORD TRUETYPE_FONTTYPE = 4;
 using FONTENUMPROCA = int (*)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType,
                               LPARAM lParam);
 
+// Starts setting up the font lookup on a worker thread, so that the first
+// font the program asks for does not wait for all of it.
+void QmFontWarmUp();
+
 // Fonts are shared: equal requests give the same handle, and DeleteObject of a
 // font only drops a reference, so a font made for every character stays cheap.
 HFONT CreateFontIndirectA(const LOGFONTA* font);

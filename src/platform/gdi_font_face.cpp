@@ -12,7 +12,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <strings.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -71,8 +73,37 @@ struct Library {
     HFONT stock = nullptr;
 };
 
+// fontconfig's set-up (reading its configuration and caches) and opening the
+// game's two faces take several milliseconds: a warm-up thread does them
+// while the program starts, and whatever needs the fonts first waits for
+// what is left of it (the warm-up itself goes on at once).
+struct WarmUp {
+    std::thread thread;
+    std::mutex mutex;
+    ~WarmUp() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+WarmUp& Warm() {
+    static WarmUp warm;
+    return warm;
+}
+
+thread_local bool t_warmingUp = false;
+
+void WaitWarmUp() {
+    if (t_warmingUp) return;
+    WarmUp& w = Warm();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.thread.joinable()) w.thread.join();
+}
+
 Library& Lib() {
-    static Library lib;
+    WaitWarmUp();
+    // Never destroyed: a program that ends at once may end while the
+    // warm-up still uses it (the warm-up is joined at exit).
+    static Library& lib = *new Library;
     if (!lib.ft) FT_Init_FreeType(&lib.ft);
     return lib;
 }
@@ -94,6 +125,7 @@ bool SupportsJapanese(FcPattern* match) {
 // The file of a family, only when fontconfig has that very family (it would
 // otherwise hand back some default face).
 bool MatchFile(FcPattern* pattern, const char* wantFamily, std::string* path, int* index) {
+    WaitWarmUp();
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -150,11 +182,17 @@ FaceFile* OpenFile(const std::string& path, int index) {
     return raw;
 }
 
+FaceFile* ResolveUtf8(const std::string& utf8);
+
 FaceFile* ResolveFace(const char* faceName) {
     Library& lib = Lib();
     char bounded[LF_FACESIZE + 1] = {};
     std::strncpy(bounded, faceName, LF_FACESIZE);
-    const std::string utf8 = QmCp932ToUtf8(bounded, LF_FACESIZE);
+    return ResolveUtf8(QmCp932ToUtf8(bounded, LF_FACESIZE));
+}
+
+FaceFile* ResolveUtf8(const std::string& utf8) {
+    Library& lib = Lib();
     auto it = lib.resolved.find(utf8);
     if (it != lib.resolved.end()) return it->second;
     std::string path;
@@ -284,6 +322,19 @@ void QmTextStorePixel(const QmTextTarget& t, int x, int y, uint8_t r, uint8_t g,
     }
 }
 
+void QmFontWarmUp() {
+    WarmUp& w = Warm();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.thread.joinable()) return;
+    w.thread = std::thread([] {
+        t_warmingUp = true;
+        FcInit();
+        // the menu bar's face and the default one
+        ResolveUtf8("ＭＳ Ｐゴシック");
+        ResolveUtf8("ＭＳ ゴシック");
+    });
+}
+
 HFONT QmFontAcquire(const LOGFONTA& lf) {
     Library& lib = Lib();
     FaceFile* file = ResolveFace(lf.lfFaceName);
@@ -389,6 +440,7 @@ int QmFontDrawText(HFONT h, const char* text, int length, const QmTextTarget& ta
 }
 
 void QmFontListFaces(std::vector<std::string>* names) {
+    WaitWarmUp();
     names->clear();
     auto add = [names](const std::string& utf8) {
         std::string sjis;

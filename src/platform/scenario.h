@@ -26,6 +26,8 @@
 // Every executed step is logged with its frame and time (QM_SCENARIO_LOG, or
 // the script's name + ".log"). With QM_SCENARIO_AUDIO set, the sound output
 // appends exactly the frames it mixed to that file (44100 Hz, stereo, 16-bit).
+// With QM_SCENARIO_REAL_TIME=1 the clock stays real (the log's times are then
+// the steady clock's milliseconds) and the first present's time goes to stderr.
 #pragma once
 
 #include <cstdint>

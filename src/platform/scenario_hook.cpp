@@ -1,5 +1,6 @@
 // Wires the scenario runner into the platform layer: virtual time, the
 // presenter's frame hook, and the window system's input queue.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,7 +73,21 @@ bool QmScenarioStartFromEnvironment() {
     g_pScenario->runner = std::make_unique<CScenarioRunner>(std::move(steps), &g_pScenario->sink,
                                                             out ? out : Folder(path),
                                                             log ? log : std::string(path) + ".log");
-    QmSetVirtualTime(true);
+    // QM_SCENARIO_REAL_TIME=1 keeps the real clock: the log's times are then
+    // the steady clock's milliseconds, for timing a run from outside.
+    if (const char* real = std::getenv("QM_SCENARIO_REAL_TIME"); !real || *real != '1') {
+        QmSetVirtualTime(true);
+    } else {
+        // and says when the first picture reached the window, to the microsecond
+        ScreenSetPresentHook([](const uint32_t*, int, int) {
+            static bool s_told = false;
+            if (s_told) return;
+            s_told = true;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "scenario: first present at %.3f ms\n",
+                         std::chrono::duration<double, std::milli>(now).count());
+        });
+    }
     ScreenSetFrameHook([](const uint32_t* pixels, int width, int height) {
         CScenarioRunner& r = *g_pScenario->runner;
         r.OnFrame(pixels, width, height, timeGetTime());
