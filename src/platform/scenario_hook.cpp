@@ -72,7 +72,8 @@ bool QmScenarioStartFromEnvironment() {
     g_pScenario->runner = std::make_unique<CScenarioRunner>(std::move(steps), &g_pScenario->sink,
                                                             out ? out : Folder(path),
                                                             log ? log : std::string(path) + ".log");
-    QmSetVirtualTime(true);
+    // QM_SCENARIO_REAL_TIME keeps the real clock (measuring an idle game's cost).
+    if (!std::getenv("QM_SCENARIO_REAL_TIME")) QmSetVirtualTime(true);
     ScreenSetFrameHook([](const uint32_t* pixels, int width, int height) {
         CScenarioRunner& r = *g_pScenario->runner;
         r.OnFrame(pixels, width, height, timeGetTime());

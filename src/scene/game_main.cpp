@@ -231,8 +231,17 @@ void CGameMain::Update() {
         return;
     }
     if (m_nButtonPressed) {
-        if (state->selectionKind == 3) ComposeLayers(&m_Composed, &state->layers);
-        m_nRecompose = 1;
+        // The panel under a held button is drawn pressed into the scene; a
+        // system button's pressed look needs its part drawn once.
+        if (state->selectionKind == 3) {
+            ComposeLayers(&m_Composed, &state->layers);
+            m_nRecompose = 1;
+        } else if (!m_bPressShown) {
+            RecomposeButtons();
+        }
+        m_bPressShown = true;
+    } else {
+        m_bPressShown = false;
     }
     if (UpdatePanels()) {
         ComposeLayers(&m_Composed, &state->layers);
@@ -466,8 +475,12 @@ void CGameMain::UpdateWaiting(ScriptState* state) {
     const DWORD now = m_pHost->Now();
     const SystemSettings* s = Settings();
     if (now - m_dwLastMouseMove > 250 && !m_nMouseStill) {
+        // Resting over a button shows its help and may hide the mark: the
+        // whole screen anew. Elsewhere the rest shows nothing (and the mark's
+        // own hit test clears it again).
+        const bool overButton = HitTestButtons(m_nMouseX, m_nMouseY) != kButtonNone;
         m_nMouseStill = 1;
-        m_nRecompose = 1;
+        if (overButton) m_nRecompose = 1;
     }
     const int autoMode = s ? s->autoMode : 0;
     if (autoMode && m_nRevealState <= 0 && CheckTimerAt(&m_AutoTimer, now)) m_nClick = 1;

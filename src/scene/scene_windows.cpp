@@ -4,6 +4,7 @@
 
 #include "engine/task_manager.h"
 #include "graphics/alpha_mask.h"
+#include "scene/clipped_blit.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "script/layout_table.h"
@@ -14,7 +15,7 @@ namespace {
 bool IsChoiceBar(int layer) { return layer == kWindowLayerChoiceBar; }
 }  // namespace
 
-int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state) {
+int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state, const RECT* clip) {
     if (!d || !state) return 0;
     for (int k = 0; k < kWindowLayerCount; ++k) {
         const int L = state->windowOrder[k];
@@ -27,9 +28,9 @@ int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state) {
         if (!p) continue;
         const int w = IsChoiceBar(L) ? 428 : p->GetWidth();
         const int h = IsChoiceBar(L) ? 20 : p->GetHeight();
-        d->Blt(layer.x, layer.y, w, h, p, 0, 0, layer.blitMode);
+        ClippedBlt(d, clip, layer.x, layer.y, w, h, p, 0, 0, layer.blitMode);
     }
-    return DrawButtons(d);
+    return DrawButtons(d, clip);
 }
 
 int CGameMain::DrawWindowLayers(CDirectDrawSurface* d, ScriptState* state) {
@@ -112,6 +113,19 @@ int CGameMain::DrawNamePlate(ScriptState* state) {
     }
     plate.shown = 1;
     return 1;
+}
+
+RECT CGameMain::WaitMarkBounds() {
+    ScriptState* state = State();
+    RECT bounds{};
+    if (!state) return bounds;
+    for (int i = 1; i <= 3; ++i) {
+        const LayoutRect row = HelpRow(i);
+        const int X = state->windowFrameSwitch ? row.x : 730;
+        const int Y = state->windowFrameSwitch ? row.y : 545;
+        bounds = UnionRect(bounds, RECT{X, Y, X + row.width, Y + row.height});
+    }
+    return bounds;
 }
 
 int CGameMain::DrawWaitIcon(CDirectDrawSurface* d, int x, int y) {
