@@ -76,6 +76,9 @@ void CGameMain::RunScript() {
     ScriptState* state = State();
     if (!script || !state) return;
     int code = kScriptEnd;
+    // Commands change pictures, windows and text without saying so: after a
+    // frame that ran any, the whole screen is composed anew.
+    m_nRecompose = 1;
     for (int lines = 0;; ++lines) {
         if (lines >= kLineBudget) {
             // A loop of jumps that never stops: give the frame back and go on
@@ -240,8 +243,9 @@ void CGameMain::Update() {
             RecomposeButtons();
         }
         m_bPressShown = true;
-    } else {
+    } else if (m_bPressShown) {
         m_bPressShown = false;
+        RecomposeButtons();  // the released button's look
     }
     if (UpdatePanels()) {
         ComposeLayers(&m_Composed, &state->layers);

@@ -148,7 +148,13 @@ int CGameMain::DrawWaitIcon(CDirectDrawSurface* d, int x, int y) {
     const int X = state->windowFrameSwitch ? row.x : 730;
     const int Y = state->windowFrameSwitch ? row.y : 545;
     if (m_nClickWait == 1 && m_nRevealState == -1 && !m_nSpeakerStop && state->waitIcon) {
-        d->Blt(X, Y, row.width, row.height, &m_GameScreen, row.x, row.y, 2);
+        // The scene under the mark goes back first, so that the mark is
+        // drawn over it once, never over its own last frame, and its dark
+        // step shows. Weather draws over the game screen on the screen
+        // itself, which the scene brings back whole every frame: there the
+        // game screen is only laid over through its (empty) alpha plane.
+        const bool weather = state->weather[0].on || state->weather[1].on || state->weather[2].on;
+        d->Blt(X, Y, row.width, row.height, &m_GameScreen, row.x, row.y, weather ? 2 : 0);
         if (m_nWaitIconFrame != 3) d->Blt(X, Y, row.width, row.height, &m_ButtonSurface, row.srcX, row.srcY, 2);
     }
     return 1;
