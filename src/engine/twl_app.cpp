@@ -7,6 +7,7 @@
 #include "graphics/blend_tables.h"
 #include "graphics/effect_table.h"
 #include "platform/clock.h"
+#include "platform/dsound_output.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 
@@ -119,6 +120,10 @@ UINT CTWLApp::Run() {
 }
 
 void CTWLApp::IdleUntilNextFrame(DWORD waitsBefore) {
+    // In virtual time the sound is mixed up to the clock before the next
+    // frame: a frame that costs little must not outrun the output's thread,
+    // or the streams' refills would see cursors left behind.
+    if (QmIsVirtualTime()) DirectSoundOutputCatchUp();
     CFrameLimiter& limiter = m_Draw.GetFrameLimiter();
     if (limiter.GetRate() == 0) {
         // Skip mode runs flat out; a virtual clock still moves on a little

@@ -103,6 +103,11 @@ void DirectSoundUseManualOutput(bool manual) {
 
 CMixer* DirectSoundMixer() { return &Mixer(); }
 
+void DirectSoundOutputCatchUp() {
+    std::lock_guard<std::mutex> g(g_outLock);
+    CatchUpLocked();
+}
+
 bool DirectSoundOutputIsManual() {
     std::lock_guard<std::mutex> g(g_outLock);
     return g_manual;

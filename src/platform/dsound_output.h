@@ -13,3 +13,5 @@ void DirectSoundUseManualOutput(bool manual);
 CMixer* DirectSoundMixer();
 // Whether an SDL audio device is open now.
 bool DirectSoundOutputOpen();
+// In virtual time with a recording: mixes now what the clock has gone on by.
+void DirectSoundOutputCatchUp();

@@ -76,6 +76,9 @@ void CGameMain::RunScript() {
     ScriptState* state = State();
     if (!script || !state) return;
     int code = kScriptEnd;
+    // Commands change pictures, windows and text without saying so: after a
+    // frame that ran any, the whole screen is composed anew.
+    m_nRecompose = 1;
     for (int lines = 0;; ++lines) {
         if (lines >= kLineBudget) {
             // A loop of jumps that never stops: give the frame back and go on
@@ -231,8 +234,18 @@ void CGameMain::Update() {
         return;
     }
     if (m_nButtonPressed) {
-        if (state->selectionKind == 3) ComposeLayers(&m_Composed, &state->layers);
-        m_nRecompose = 1;
+        // The panel under a held button is drawn pressed into the scene; a
+        // system button's pressed look needs its part drawn once.
+        if (state->selectionKind == 3) {
+            ComposeLayers(&m_Composed, &state->layers);
+            m_nRecompose = 1;
+        } else if (!m_bPressShown) {
+            RecomposeButtons();
+        }
+        m_bPressShown = true;
+    } else if (m_bPressShown) {
+        m_bPressShown = false;
+        RecomposeButtons();  // the released button's look
     }
     if (UpdatePanels()) {
         ComposeLayers(&m_Composed, &state->layers);
@@ -466,8 +479,12 @@ void CGameMain::UpdateWaiting(ScriptState* state) {
     const DWORD now = m_pHost->Now();
     const SystemSettings* s = Settings();
     if (now - m_dwLastMouseMove > 250 && !m_nMouseStill) {
+        // Resting over a button shows its help and may hide the mark: the
+        // whole screen anew. Elsewhere the rest shows nothing (and the mark's
+        // own hit test clears it again).
+        const bool overButton = HitTestButtons(m_nMouseX, m_nMouseY) != kButtonNone;
         m_nMouseStill = 1;
-        m_nRecompose = 1;
+        if (overButton) m_nRecompose = 1;
     }
     const int autoMode = s ? s->autoMode : 0;
     if (autoMode && m_nRevealState <= 0 && CheckTimerAt(&m_AutoTimer, now)) m_nClick = 1;

@@ -5,7 +5,9 @@
 // next frame. Phase 0 draws (Draw), phase 1 updates and reads (Update).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/msg_receiver.h"
 #include "engine/pause_link.h"
@@ -81,7 +83,19 @@ public:
     int LoadButtons();
     CDirectDrawSurface* GetButtonSurface(int i) { return i == 0 ? &m_ButtonSurface : nullptr; }
     int32_t HitTestButtons(int x, int y);
-    int DrawButtons(CDirectDrawSurface* surface);
+    // clip: only the part inside it (null: all).
+    int DrawButtons(CDirectDrawSurface* surface, const RECT* clip = nullptr);
+    // The buttons' look changed (hover, press, the resting mouse's help):
+    // the next draw brings only the buttons' part of the screen up to date.
+    void RecomposeButtons() { m_bButtonsChanged = true; }
+    // One row DrawButtons draws: where, and from where in the button sheet.
+    struct ButtonDraw {
+        int x, y, w, h, srcX, srcY;
+        bool operator==(const ButtonDraw&) const = default;
+    };
+    std::vector<ButtonDraw> ButtonDraws();
+    // Where DrawButtons draws now (empty: nowhere).
+    RECT ButtonsBounds();
     int OnButton(int32_t id);
     int RequestAction(int32_t action);
     int DoAction();
@@ -121,12 +135,14 @@ public:
 
     // --- windows ----------------------------------------------------------------
     int UpdateTextReveal(TextRevealState* reveal, int mode);
-    int DrawWindows(CDirectDrawSurface* surface, ScriptState* state);
+    int DrawWindows(CDirectDrawSurface* surface, ScriptState* state, const RECT* clip = nullptr);
     int DrawWindowLayers(CDirectDrawSurface* surface, ScriptState* state);
     int ClearWindows(ScriptState* state);
     void RefreshWindows();
     int DrawNamePlate(ScriptState* state);
     int DrawWaitIcon(CDirectDrawSurface* surface, int x, int y);
+    // Where the click-wait mark may be drawn, in any of its rows.
+    RECT WaitMarkBounds();
     CTextLayer& TextLayer() { return m_TextLayer; }
     TextRevealState& Reveal() { return m_Reveal; }
 
@@ -206,6 +222,11 @@ private:
     CDirectDrawSurface* TextPicture(ScriptState* state);
     bool VoicePlaying(bool ignoreLooping);
     ButtonState CurrentButtonState();
+    // The rows DrawButtons draws, in its order, each with its vertical offset.
+    void VisitButtonRows(const std::function<void(const LayoutRect& row, int dy)>& visit);
+    static RECT BoundsOf(const std::vector<ButtonDraw>& draws);
+    // The game screen and the screen brought up to date inside r only.
+    void RecomposePart(CDirectDrawSurface* screen, ScriptState* state, const RECT& r);
     LayoutRect HelpRow(int i);
     void SetWindowPositions(ScriptState* state, int window, bool novel);
     void ReloadFramePicture(ScriptState* state, int window, const char* file);
@@ -252,6 +273,11 @@ private:
     WaitTimer m_WaitTimer = {};
     WaitTimer m_AutoTimer = {};
     TextRevealState m_Reveal = {};
+    // The buttons' part waiting for the next draw, where they were drawn
+    // into the game screen last, and whether the held button was drawn.
+    bool m_bButtonsChanged = false;
+    std::vector<ButtonDraw> m_ButtonsDrawn;
+    bool m_bPressShown = false;
     // The click-wait mark's animation.
     int32_t m_nWaitIconFrame = 0;
     int32_t m_nWaitIconTick = 0;

@@ -7,6 +7,7 @@
 #include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
 #include "platform/user32.h"
+#include "scene/clipped_blit.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "scene/mes_win_draw.h"
@@ -46,7 +47,7 @@ LRESULT CGameMain::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             } else {
                 const int32_t id = HitTestButtons(m_nMouseX, m_nMouseY);
                 if (id != m_nHoveredButton) {
-                    m_nRecompose = 1;
+                    RecomposeButtons();
                     if (id != kButtonNone) m_pHost->PlaySe04c();
                 }
                 m_nHoveredButton = id;
@@ -185,18 +186,15 @@ int32_t CGameMain::HitTestButtons(int x, int y) {
     return id;
 }
 
-int CGameMain::DrawButtons(CDirectDrawSurface* d) {
+void CGameMain::VisitButtonRows(const std::function<void(const LayoutRect& row, int dy)>& visit) {
     const SystemSettings* set = Settings();
     ScriptState* state = State();
-    if (!d || !set || !state) return 1;
-    if (state->windowFrameSwitch != 1 || set->buttonsShown != 1) return 1;
+    if (!set || !state) return;
+    if (state->windowFrameSwitch != 1 || set->buttonsShown != 1) return;
     const ButtonState bs = CurrentButtonState();
     const int32_t h = m_nHoveredButton;
     const int p = m_nButtonPressed;
-    auto draw = [&](int row, int dy = 0) {
-        const LayoutRect r = HelpRow(row);
-        d->Blt(r.x, r.y + dy, r.width, r.height, &m_ButtonSurface, r.srcX, r.srcY, 2);
-    };
+    auto draw = [&](int row, int dy = 0) { visit(HelpRow(row), dy); };
     // normal, hover, pressed rows follow each other; `other` wins when its condition holds.
     auto drawButton = [&](int32_t id, int normal, int other, bool useOther, int dy = 0) {
         int row = normal;
@@ -234,7 +232,30 @@ int CGameMain::DrawButtons(CDirectDrawSurface* d) {
         const int help = HelpRowOfButton(h, bs);
         if (help >= 0) draw(help, h == kButtonKnob ? bs.master : 0);
     }
+}
+
+int CGameMain::DrawButtons(CDirectDrawSurface* d, const RECT* clip) {
+    if (!d) return 1;
+    VisitButtonRows([&](const LayoutRect& r, int dy) {
+        ClippedBlt(d, clip, r.x, r.y + dy, r.width, r.height, &m_ButtonSurface, r.srcX, r.srcY, 2);
+    });
     return 1;
+}
+
+std::vector<CGameMain::ButtonDraw> CGameMain::ButtonDraws() {
+    std::vector<ButtonDraw> draws;
+    VisitButtonRows([&](const LayoutRect& r, int dy) {
+        draws.push_back(ButtonDraw{r.x, r.y + dy, r.width, r.height, r.srcX, r.srcY});
+    });
+    return draws;
+}
+
+RECT CGameMain::ButtonsBounds() { return BoundsOf(ButtonDraws()); }
+
+RECT CGameMain::BoundsOf(const std::vector<ButtonDraw>& draws) {
+    RECT bounds{};
+    for (const ButtonDraw& d : draws) bounds = UnionRect(bounds, RECT{d.x, d.y, d.x + d.w, d.y + d.h});
+    return bounds;
 }
 
 int CGameMain::OnButton(int32_t id) {
@@ -553,6 +574,9 @@ void CGameMain::Reset() {
     m_nRedrawWindows = m_nClick = m_nClickWait = m_nEndFlag = 0;
     m_nTitleMenuRequest = m_nTitleRequest = m_nQuestionOpen = m_nConfigRequest = 0;
     m_nRecompose = 0;
+    m_bButtonsChanged = false;
+    m_ButtonsDrawn.clear();
+    m_bPressShown = false;
     m_nSceneState = kSceneNormal;
     m_nHoveredChoice = -1;
     StopAutoSkip();

@@ -3,9 +3,11 @@
 // order, each at its rate, then the screen filter and the negative), the
 // thumbnail variant, overlays and colour washes, the choice panels, and the
 // phase-0 drawing that brings the game screen to the secondary surface.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/alpha_mask.h"
+#include "scene/clipped_blit.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "scene/mes_win_draw.h"
@@ -256,7 +258,36 @@ void CGameMain::Draw() {
         DrawWindows(&m_GameScreen, state);
         screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
         m_nRecompose = 0;
+        m_bButtonsChanged = false;
+        m_ButtonsDrawn = ButtonDraws();
+    } else if (m_bButtonsChanged && drawer) {
+        // Only the buttons may have changed: where they were and where they
+        // are now, and nothing when every row is as drawn.
+        m_bButtonsChanged = false;
+        std::vector<ButtonDraw> now = ButtonDraws();
+        if (now != m_ButtonsDrawn) {
+            // The mark goes too: over some buttons it hides, and the drawer
+            // puts it back after this when it shows.
+            const RECT part = UnionRect(UnionRect(BoundsOf(m_ButtonsDrawn), BoundsOf(now)), WaitMarkBounds());
+            m_ButtonsDrawn = std::move(now);
+            RecomposePart(screen, state, part);
+        } else if (WeatherActive(state)) {
+            screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
+        }
     } else if (WeatherActive(state)) {
         screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
     }
+}
+
+void CGameMain::RecomposePart(CDirectDrawSurface* screen, ScriptState* state, const RECT& r) {
+    const RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, 800),
+                 std::min<LONG>(r.bottom, 600)};
+    if (!IsEmptyRect(c)) {
+        const int w = c.right - c.left, h = c.bottom - c.top;
+        m_GameScreen.Blt(c.left, c.top, w, h, &m_Composed, c.left, c.top, 0);
+        DrawWindows(&m_GameScreen, state, &c);
+        // Weather draws over the whole game screen every frame.
+        if (!WeatherActive(state)) screen->Blt(c.left, c.top, w, h, &m_GameScreen, c.left, c.top, 0);
+    }
+    if (WeatherActive(state)) screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/task_manager.h"
 #include "graphics/alpha_mask.h"
+#include "scene/clipped_blit.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "script/layout_table.h"
@@ -14,7 +15,7 @@ namespace {
 bool IsChoiceBar(int layer) { return layer == kWindowLayerChoiceBar; }
 }  // namespace
 
-int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state) {
+int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state, const RECT* clip) {
     if (!d || !state) return 0;
     for (int k = 0; k < kWindowLayerCount; ++k) {
         const int L = state->windowOrder[k];
@@ -27,9 +28,9 @@ int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state) {
         if (!p) continue;
         const int w = IsChoiceBar(L) ? 428 : p->GetWidth();
         const int h = IsChoiceBar(L) ? 20 : p->GetHeight();
-        d->Blt(layer.x, layer.y, w, h, p, 0, 0, layer.blitMode);
+        ClippedBlt(d, clip, layer.x, layer.y, w, h, p, 0, 0, layer.blitMode);
     }
-    return DrawButtons(d);
+    return DrawButtons(d, clip);
 }
 
 int CGameMain::DrawWindowLayers(CDirectDrawSurface* d, ScriptState* state) {
@@ -114,6 +115,19 @@ int CGameMain::DrawNamePlate(ScriptState* state) {
     return 1;
 }
 
+RECT CGameMain::WaitMarkBounds() {
+    ScriptState* state = State();
+    RECT bounds{};
+    if (!state) return bounds;
+    for (int i = 1; i <= 3; ++i) {
+        const LayoutRect row = HelpRow(i);
+        const int X = state->windowFrameSwitch ? row.x : 730;
+        const int Y = state->windowFrameSwitch ? row.y : 545;
+        bounds = UnionRect(bounds, RECT{X, Y, X + row.width, Y + row.height});
+    }
+    return bounds;
+}
+
 int CGameMain::DrawWaitIcon(CDirectDrawSurface* d, int x, int y) {
     ScriptState* state = State();
     if (m_PauseLink.IsPaused()) return 1;
@@ -134,7 +148,13 @@ int CGameMain::DrawWaitIcon(CDirectDrawSurface* d, int x, int y) {
     const int X = state->windowFrameSwitch ? row.x : 730;
     const int Y = state->windowFrameSwitch ? row.y : 545;
     if (m_nClickWait == 1 && m_nRevealState == -1 && !m_nSpeakerStop && state->waitIcon) {
-        d->Blt(X, Y, row.width, row.height, &m_GameScreen, row.x, row.y, 2);
+        // The scene under the mark goes back first, so that the mark is
+        // drawn over it once, never over its own last frame, and its dark
+        // step shows. Weather draws over the game screen on the screen
+        // itself, which the scene brings back whole every frame: there the
+        // game screen is only laid over through its (empty) alpha plane.
+        const bool weather = state->weather[0].on || state->weather[1].on || state->weather[2].on;
+        d->Blt(X, Y, row.width, row.height, &m_GameScreen, row.x, row.y, weather ? 2 : 0);
         if (m_nWaitIconFrame != 3) d->Blt(X, Y, row.width, row.height, &m_ButtonSurface, row.srcX, row.srcY, 2);
     }
     return 1;

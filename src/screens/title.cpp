@@ -1,6 +1,7 @@
 #include "screens/title.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "effects/fade_cross.h"
 #include "engine/msg_receiver_list.h"
@@ -66,6 +67,7 @@ int CTitle::Reopen() { return OpenAt(3); }
 int CTitle::LoadBackground(int nIndex) {
     if (nIndex < 0 || nIndex >= static_cast<int>(sizeof(kBackgroundNames) / sizeof(kBackgroundNames[0])))
         nIndex = 0;
+    m_bFrameValid = false;
     m_Background.Free();
     m_Background.Load(kBackgroundNames[nIndex], m_pHost->GetPictureArchive());
     return 1;
@@ -74,9 +76,62 @@ int CTitle::LoadBackground(int nIndex) {
 int CTitle::DrawFrame(CDirectDrawSurface* pSurface, int nForce) {
     g_bTitleBlink ^= 1;
     if (nForce != 1 && g_bTitleBlink != 1) return 1;
+    // A title picture that does not cover the screen leaves what lies
+    // outside it: only a whole one can be kept.
+    if (nForce != 1 && m_Background.GetWidth() == 800 && m_Background.GetHeight() == 600 &&
+        m_Background.GetPixelFormat() == pSurface->GetPixelFormat()) {
+        DrawKept(pSurface);
+        return 1;
+    }
     pSurface->Blt(0, 0, 800, 600, &m_Background, 0, 0, 0);
     if (m_nState >= 7) DrawButtons(pSurface);
     return 1;
+}
+
+void CTitle::DrawKept(CDirectDrawSurface* pSurface) {
+    int anRows[6];
+    ButtonRows(anRows);
+    const bool bButtons = m_nState >= 7;
+    if (!m_bFrameValid || bButtons != m_bFrameButtons || std::memcmp(anRows, m_anFrameRows, sizeof anRows) != 0) {
+        if (!m_Frame.HasPicture() || m_Frame.GetPixelFormat() != pSurface->GetPixelFormat()) {
+            m_Frame.Free();
+            if (m_Frame.Create(800, 600, pSurface->GetMemoryCaps()) != 0 ||
+                m_Frame.GetPixelFormat() != pSurface->GetPixelFormat()) {
+                m_Frame.Free();
+                pSurface->Blt(0, 0, 800, 600, &m_Background, 0, 0, 0);
+                if (bButtons) DrawButtons(pSurface);
+                return;
+            }
+        }
+        m_Frame.Blt(0, 0, 800, 600, &m_Background, 0, 0, 0);
+        if (bButtons) DrawButtons(&m_Frame);
+        m_bFrameValid = true;
+        m_bFrameButtons = bButtons;
+        std::memcpy(m_anFrameRows, anRows, sizeof anRows);
+    }
+    // The rows of the screen that differ from the picture (another screen
+    // may have drawn over it since) are written again, and only those.
+    const uint8_t* pKept = m_Frame.Lock();
+    const uint8_t* pShown = pSurface->Lock();
+    int nFirst = -1, nLast = -1;
+    if (pKept && pShown) {
+        const size_t nBytes = static_cast<size_t>(800) * SurfaceBytesPerPixel(m_Frame.GetPixelFormat());
+        const int32_t nKeptPitch = m_Frame.GetPitch(), nShownPitch = pSurface->GetPitch();
+        for (int y = 0; y < 600; ++y) {
+            if (std::memcmp(pKept + static_cast<ptrdiff_t>(y) * nKeptPitch, pShown + static_cast<ptrdiff_t>(y) * nShownPitch,
+                            nBytes) == 0)
+                continue;
+            if (nFirst < 0) nFirst = y;
+            nLast = y;
+        }
+    }
+    if (pShown) pSurface->Unlock();
+    if (pKept) m_Frame.Unlock();
+    if (!pKept || !pShown) {
+        pSurface->Blt(0, 0, 800, 600, &m_Frame, 0, 0, 0);
+        return;
+    }
+    if (nFirst >= 0) pSurface->Blt(0, nFirst, 800, nLast - nFirst + 1, &m_Frame, 0, nFirst, 0);
 }
 
 bool CTitle::InRow(int nRow) {
@@ -87,7 +142,15 @@ bool CTitle::InRow(int nRow) {
 }
 
 void CTitle::DrawButtons(CDirectDrawSurface* pSurface) {
+    int anRows[6];
+    ButtonRows(anRows);
+    for (int nRow : anRows) DrawPart(pSurface, &m_Buttons, m_pHost->GetTitleRow(nRow));
+}
+
+void CTitle::ButtonRows(int anRows[6]) {
+    static_assert(sizeof(kButtons) / sizeof(kButtons[0]) == 6);
     int32_t nClear = m_pHost->GetClearFlag();
+    int i = 0;
     for (const TitleButton& button : kButtons) {
         bool bAvailable = true;
         if (button.nCode == kContinue) bAvailable = m_nSaveExists == 1;
@@ -100,7 +163,7 @@ void CTitle::DrawButtons(CDirectDrawSurface* pSurface) {
         } else {
             nRow = button.nRows[0];
         }
-        DrawPart(pSurface, &m_Buttons, m_pHost->GetTitleRow(nRow));
+        anRows[i++] = nRow;
     }
 }
 

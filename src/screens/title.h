@@ -34,6 +34,8 @@ public:
     // every second call draws (the blink flag).
     int DrawFrame(CDirectDrawSurface* pSurface, int nForce);
     void DrawButtons(CDirectDrawSurface* pSurface);
+    // The row each button is drawn with now, in drawing order.
+    void ButtonRows(int anRows[6]);
     static int DrawPart(CDirectDrawSurface* pDest, CDirectDrawSurface* pParts, const LayoutRect& row);
     int HitTest();
     void RequestLoad();
@@ -59,7 +61,17 @@ private:
     void ActOnChosen();
     void BeginGame(const char* pszScript, bool bLoaded);
 
+    // Brings pSurface to the title's picture (its background and, from the
+    // menu on, its buttons), writing only the rows that differ from it: an
+    // unchanged title costs a comparison, not a redraw and a present.
+    void DrawKept(CDirectDrawSurface* pSurface);
+
     CTitleHost* m_pHost;
+    // The title's picture as last drawn, and what it was drawn with.
+    CDirectDrawSurface m_Frame;
+    bool m_bFrameValid = false;
+    bool m_bFrameButtons = false;
+    int m_anFrameRows[6] = {};
     PauseLink m_PauseLink;
     CDirectDrawSurface m_Background;
     CDirectDrawSurface m_Buttons;

@@ -218,6 +218,12 @@ TEST_F(TitleTest, ReopenSkipsTheLogoWaitAndPlaysTheMovieUnlessThePlayerCutTheLas
 }
 
 class TitleMenuTest : public TitleTest {
+public:
+    // The table of cases acts through these.
+    using TitleTest::MoveTo;
+    using TitleTest::m_pTitle;
+    using TitleTest::Send;
+
 protected:
     void OpenMenu(int nSave, int32_t nClear) {
         m_pHost->m_nSave = nSave;
@@ -251,6 +257,44 @@ TEST_F(TitleMenuTest, HoverShowsTheHoverRowAndSoundsOnceForEachNewButton) {
     DrawTwice();
     EXPECT_EQ(23, RowOnScreen(530));
     EXPECT_EQ("se13a", m_pHost->m_vSounds.back());
+}
+
+// The menu keeps its picture and writes to the screen only what differs:
+// after every change the screen is the title drawn whole.
+TEST_F(TitleMenuTest, TheKeptMenuIsTheMenuDrawnWholeAfterEveryChange) {
+    OpenMenu(1, 1);
+    CDirectDrawSurface whole;
+    ASSERT_EQ(0, whole.CreateEx(nullptr, 800, 600, 2048, 0));
+    auto same = [&]() {
+        whole.Blt(0, 0, 800, 600, m_pTitle->GetBackground(), 0, 0, 0);
+        m_pTitle->DrawButtons(&whole);
+        const uint8_t* a = whole.Lock();
+        const uint8_t* b = m_pHost->m_Screen.Lock();
+        int differing = 0;
+        for (int y = 0; y < 600; ++y)
+            differing += std::memcmp(a + y * whole.GetPitch(), b + y * m_pHost->m_Screen.GetPitch(), 800 * 3) != 0;
+        return differing;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(TitleMenuTest*, CDirectDrawSurface* screen);
+    } cases[] = {
+        {"nothing", [](TitleMenuTest*, CDirectDrawSurface*) {}},
+        {"hover onto new game", [](TitleMenuTest* t, CDirectDrawSurface*) { t->MoveTo(600, 310); }},
+        {"hover onto the last button", [](TitleMenuTest* t, CDirectDrawSurface*) { t->MoveTo(600, 540); }},
+        {"held", [](TitleMenuTest* t, CDirectDrawSurface*) { t->Send(WM_LBUTTONDOWN); }},
+        {"hover off", [](TitleMenuTest* t, CDirectDrawSurface*) { t->MoveTo(10, 10); }},
+        {"another screen drew over a band",
+         [](TitleMenuTest*, CDirectDrawSurface* screen) { screen->FillRect(0, 200, 800, 30, 255, 0, 0); }},
+        {"and over everything", [](TitleMenuTest*, CDirectDrawSurface* screen) { screen->FillRect(0, 0, 800, 600, 9, 9, 9); }},
+        {"a new title picture", [](TitleMenuTest* t, CDirectDrawSurface*) { t->m_pTitle->LoadBackground(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(this, &m_pHost->m_Screen);
+        DrawTwice();
+        EXPECT_EQ(0, same());
+    }
 }
 
 struct AvailabilityCase {

@@ -1,0 +1,24 @@
+#include "scene/clipped_blit.h"
+
+#include <algorithm>
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT UnionRect(const RECT& a, const RECT& b) {
+    if (IsEmptyRect(a)) return b;
+    if (IsEmptyRect(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+void ClippedBlt(CDirectDrawSurface* d, const RECT* clip, int x, int y, int w, int h, CDirectDrawSurface* src,
+                int sx, int sy, uint32_t mode) {
+    if (!clip) {
+        d->Blt(x, y, w, h, src, sx, sy, mode);
+        return;
+    }
+    const int left = std::max<int>(x, clip->left), top = std::max<int>(y, clip->top);
+    const int right = std::min<int>(x + w, clip->right), bottom = std::min<int>(y + h, clip->bottom);
+    if (right <= left || bottom <= top) return;
+    d->Blt(left, top, right - left, bottom - top, src, sx + (left - x), sy + (top - y), mode);
+}
