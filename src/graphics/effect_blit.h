@@ -41,6 +41,9 @@ int RotateZoomBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src
 // 0 drawn, 1 scaled width 0 / no destination pixels, 2 scaled height 0 / no
 // source pixels, 3 clipped away. Accumulates into dst.alpha when present.
 int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale);
+// The same through the per-pixel loop alone, which the row loops of the
+// 24- and 32-bit formats match byte for byte (tests and benchmarks).
+int ZoomAlphaBltPixelsPlain(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale);
 void BilinearChannel(BYTE* out, BYTE fx, BYTE fy, BYTE a, BYTE b, BYTE c, BYTE d,
                      const BYTE* table);
 // 0, 1 no destination pixels, 2 no source pixels, 3 clipped away.
