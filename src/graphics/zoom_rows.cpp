@@ -189,23 +189,55 @@ QM_ZOOM_WIDE_FN inline __m256i Mul255x16(__m256i x, __m256i w) {
         _mm256_mulhi_epu16(_mm256_mullo_epi16(x, w), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-// Eight columns at a time, their pixels gathered.
+// Four bytes at each of eight offsets: scalar loads put together, which
+// beat the gather instruction on the processors measured.
+QM_ZOOM_WIDE_FN inline __m256i Gather8(const uint8_t* base, const int32_t* offset) {
+    uint32_t v[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&v[i], base + offset[i], 4);
+    const __m128i lo = _mm_setr_epi32(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                      static_cast<int>(v[3]));
+    const __m128i hi = _mm_setr_epi32(static_cast<int>(v[4]), static_cast<int>(v[5]), static_cast<int>(v[6]),
+                                      static_cast<int>(v[7]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Eight columns at a time.
 QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* alphaRow,
-                                      const Columns& cols, int n, int bpp) {
+                                      const Columns& cols, int n, int bpp, int rowLimit, int alphaLimit) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i low = _mm256_set1_epi16(0x00FF);
-    const int* base = reinterpret_cast<const int*>(row);
-    const int* next = reinterpret_cast<const int*>(row + bpp);
-    const int* alpha = reinterpret_cast<const int*>(alphaRow);
     int c = 0;
     for (; c + 8 <= n; c += 8) {
-        const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.offset.data() + c));
-        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.px.data() + c));
-        const __m256i a = _mm256_i32gather_epi32(alpha, px, 1);
-        const __m256i L =
-            _mm256_or_si256(_mm256_and_si256(_mm256_i32gather_epi32(base, offset, 1), colour), _mm256_slli_epi32(a, 24));
+        const int32_t* offset = cols.offset.data() + c;
+        const int32_t p0 = cols.px[c];
+        __m256i a, L, R;
+        bool haveR = false;
+        if (bpp == 4 && cols.px[c + 7] - p0 <= 14 && (p0 + 16) * 4 <= rowLimit && p0 + 16 <= alphaLimit) {
+            // The eight columns' pixels lie within 16 of the first: picked
+            // out of two loads by lane, the alphas by byte.
+            const __m256i idx = _mm256_sub_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.px.data() + c)), _mm256_set1_epi32(p0));
+            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4));
+            const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4 + 32));
+            const __m256i seven = _mm256_set1_epi32(7);
+            L = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v0, idx), _mm256_permutevar8x32_epi32(v1, idx),
+                                   _mm256_cmpgt_epi32(idx, seven));
+            const __m256i next = _mm256_add_epi32(idx, _mm256_set1_epi32(1));
+            R = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v0, next), _mm256_permutevar8x32_epi32(v1, next),
+                                   _mm256_cmpgt_epi32(next, seven));
+            // Byte idx and idx + 1 of the 16 alpha bytes into each lane.
+            const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphaRow + p0));
+            const __m256i pick = _mm256_or_si256(idx, _mm256_slli_epi32(next, 8));
+            const __m256i pickAll = _mm256_or_si256(pick, _mm256_set1_epi32(static_cast<int>(0x80800000u)));
+            a = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(a16), pickAll);
+            haveR = true;
+        } else {
+            a = Gather8(alphaRow, cols.px.data() + c);
+            L = Gather8(row, offset);
+        }
+        L = _mm256_or_si256(_mm256_and_si256(L, colour), _mm256_slli_epi32(a, 24));
         // The first-pixel alphas as bytes.
         __m256i z8 = _mm256_and_si256(a, _mm256_set1_epi32(255));
         z8 = _mm256_packus_epi16(_mm256_packus_epi32(z8, z8), zero);
@@ -216,7 +248,8 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + c * 4), L);
             continue;
         }
-        const __m256i R = _mm256_or_si256(_mm256_and_si256(_mm256_i32gather_epi32(next, offset, 1), colour),
+        if (!haveR) R = Gather8(row + bpp, offset);
+        R = _mm256_or_si256(_mm256_and_si256(R, colour),
                                           _mm256_and_si256(_mm256_slli_epi32(a, 16), fourth));
         const __m256i w1Lo = _mm256_unpacklo_epi8(f, zero), w1Hi = _mm256_unpackhi_epi8(f, zero);
         const __m256i hLo = _mm256_add_epi16(Mul255x16(_mm256_unpacklo_epi8(L, zero), _mm256_xor_si256(w1Lo, low)),
@@ -291,12 +324,14 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
 }
 #endif
 
+// rowLimit and alphaLimit: how many bytes from the row's start may be read
+// (the row and the one below it, or a spare row).
 void FilterColumns(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols, int n,
-                   int bpp) {
+                   int bpp, int rowLimit, int alphaLimit) {
     int done = 0;
 #if QM_ZOOM_WIDE
     if (blend_rows::g_bWideVectors)
-        done = FilterColumnsWide(h, z, row, alphaRow, cols, n, bpp);
+        done = FilterColumnsWide(h, z, row, alphaRow, cols, n, bpp, rowLimit, alphaLimit);
     else
 #endif
 #if QM_ZOOM_SSE2
@@ -368,7 +403,7 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
         FilteredRow& f = &rows[0] == keep || (!keep && rows[0].source == r + 1) ? rows[1] : rows[0];
         f.source = r;
         FilterColumns(f.samples.data(), f.first.data(), src.bits + static_cast<ptrdiff_t>(r) * src.pitch,
-                      src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, n, bpp);
+                      src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, n, bpp, 2 * src.pitch, 2 * src.width);
         return f;
     };
     uint32_t V = static_cast<uint32_t>(area.oy) * area.stepY;
