@@ -34,6 +34,10 @@ const BYTE* EffectInvRow(int c);
 // sine and cosine are the fixed-point table entries of the angle (× 1024).
 void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
                      int sine, int cosine, float zoom);
+// The same walking every destination row, which the rows it skips as out
+// of the source's reach must match (tests and benchmarks).
+void RotateBltPixelsEveryRow(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
+                             int sine, int cosine, float zoom);
 // 0 drawn, 1 zoom below 4, 2 wholly outside. mask may be null (unmasked form).
 int RotateZoomBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
                         int sw, int sh, int sine, int cosine, float zoom, const BYTE* mask,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 #include "graphics/effect_blit.h"
 
@@ -95,6 +96,43 @@ void CopySpan(BYTE* out, const EffectPixels& src, int32_t u, int32_t v, int32_t 
     }
 }
 
+// Narrows [*first, *last) to the Y with p + Y·q >= 0.
+void KeepAtLeastZero(int64_t p, int64_t q, int64_t* first, int64_t* last) {
+    if (q == 0) {
+        if (p < 0) *last = *first;
+    } else if (q > 0) {
+        const int64_t n = -p;  // Y >= ceil(n / q)
+        *first = std::max(*first, n / q + ((n % q != 0) && (n > 0)));
+    } else {
+        const int64_t e = -q;  // Y <= floor(p / e)
+        *last = std::min(*last, (p >= 0 ? p / e : -((-p + e - 1) / e)) + 1);
+    }
+}
+
+// The destination rows [*first, *last) that can show any of the source when
+// no position leaves 32 bits anywhere on the destination: a row whose
+// positions along it all lie before 0 or from lim on, in u or in v, shows
+// nothing. False (every row must be walked) when a position may wrap.
+bool RowsCovered(const RotateSteps& st, int w, int h, int64_t limU, int64_t limV, int* first, int* last) {
+    const int64_t X = w - 1, Y = h - 1;
+    for (auto [a, dx, dy] : {std::tuple<int64_t, int64_t, int64_t>{st.u0, st.dux, st.duy},
+                             std::tuple<int64_t, int64_t, int64_t>{st.v0, st.dvx, st.dvy}}) {
+        for (int64_t v : {a, a + X * dx, a + Y * dy, a + X * dx + Y * dy})
+            if (v < INT32_MIN || v > INT32_MAX) return false;
+    }
+    int64_t lo = 0, hi = h;
+    auto band = [&](int64_t a, int64_t dx, int64_t dy, int64_t lim) {
+        const int64_t least = std::min<int64_t>(0, X * dx), most = std::max<int64_t>(0, X * dx);
+        KeepAtLeastZero(a + most, dy, &lo, &hi);               // some position >= 0
+        KeepAtLeastZero(lim - 1 - (a + least), -dy, &lo, &hi);  // some position < lim
+    };
+    band(st.u0, st.dux, st.duy, limU);
+    band(st.v0, st.dvx, st.dvy, limV);
+    *first = static_cast<int>(lo);
+    *last = static_cast<int>(std::max(hi, lo));
+    return true;
+}
+
 inline int32_t Add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -102,17 +140,19 @@ inline int32_t Mul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-}  // namespace
-
-void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
-                     int sine, int cosine, float zoom) {
+void RotateRows(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src, int sine, int cosine,
+                float zoom, bool everyRow) {
     const int bpp = EffectBytesPerPixel(dst.format);
     if (bpp == 0 || !dst.bits || !src.bits) return;
     const RotateSteps st = MakeSteps(x + cx, y + cy, cx, cy, sine, cosine, zoom);
     const int64_t limU = static_cast<int64_t>(src.width) * 65536;
     const int64_t limV = static_cast<int64_t>(src.height) * 65536;
-    int32_t rowU = st.u0, rowV = st.v0;
-    for (int Y = 0; Y < dst.height; ++Y) {
+    if (dst.width <= 0 || dst.height <= 0) return;
+    // Only the rows the source can reach; the others would be walked for nothing.
+    int firstRow = 0, lastRow = dst.height;
+    if (!everyRow) RowsCovered(st, dst.width, dst.height, limU, limV, &firstRow, &lastRow);
+    int32_t rowU = Add(st.u0, Mul(firstRow, st.duy)), rowV = Add(st.v0, Mul(firstRow, st.dvy));
+    for (int Y = firstRow; Y < lastRow; ++Y) {
         BYTE* out = dst.bits + static_cast<ptrdiff_t>(Y) * dst.pitch;
         int32_t U = rowU, V = rowV;
         int first = 0, last = dst.width;
@@ -141,6 +181,18 @@ void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const Effe
         rowU = Add(rowU, st.duy);
         rowV = Add(rowV, st.dvy);
     }
+}
+
+}  // namespace
+
+void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src, int sine,
+                     int cosine, float zoom) {
+    RotateRows(dst, x, y, cx, cy, src, sine, cosine, zoom, false);
+}
+
+void RotateBltPixelsEveryRow(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src, int sine,
+                             int cosine, float zoom) {
+    RotateRows(dst, x, y, cx, cy, src, sine, cosine, zoom, true);
 }
 
 int RotateZoomBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
