@@ -212,27 +212,24 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row
     for (; c + 8 <= n; c += 8) {
         const int32_t* offset = cols.offset.data() + c;
         const int32_t p0 = cols.px[c];
-        __m256i a, L, R;
-        bool haveR = false;
-        if (bpp == 4 && cols.px[c + 7] - p0 <= 14 && (p0 + 16) * 4 <= rowLimit && p0 + 16 <= alphaLimit) {
+        const bool window =
+            bpp == 4 && cols.px[c + 7] - p0 <= 14 && (p0 + 16) * 4 <= rowLimit && p0 + 16 <= alphaLimit;
+        const __m256i seven = _mm256_set1_epi32(7);
+        __m256i a, L, R, idx, v0, v1;
+        if (window) {
             // The eight columns' pixels lie within 16 of the first: picked
             // out of two loads by lane, the alphas by byte.
-            const __m256i idx = _mm256_sub_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.px.data() + c)), _mm256_set1_epi32(p0));
-            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4));
-            const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4 + 32));
-            const __m256i seven = _mm256_set1_epi32(7);
+            idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.px.data() + c)),
+                                   _mm256_set1_epi32(p0));
+            v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4));
+            v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4 + 32));
             L = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v0, idx), _mm256_permutevar8x32_epi32(v1, idx),
                                    _mm256_cmpgt_epi32(idx, seven));
-            const __m256i next = _mm256_add_epi32(idx, _mm256_set1_epi32(1));
-            R = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v0, next), _mm256_permutevar8x32_epi32(v1, next),
-                                   _mm256_cmpgt_epi32(next, seven));
             // Byte idx and idx + 1 of the 16 alpha bytes into each lane.
             const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphaRow + p0));
-            const __m256i pick = _mm256_or_si256(idx, _mm256_slli_epi32(next, 8));
-            const __m256i pickAll = _mm256_or_si256(pick, _mm256_set1_epi32(static_cast<int>(0x80800000u)));
-            a = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(a16), pickAll);
-            haveR = true;
+            const __m256i pick = _mm256_add_epi32(_mm256_mullo_epi16(idx, _mm256_set1_epi32(0x0101)),
+                                                  _mm256_set1_epi32(static_cast<int>(0x80800100u)));
+            a = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(a16), pick);
         } else {
             a = Gather8(alphaRow, cols.px.data() + c);
             L = Gather8(row, offset);
@@ -248,7 +245,13 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + c * 4), L);
             continue;
         }
-        if (!haveR) R = Gather8(row + bpp, offset);
+        if (window) {
+            const __m256i next = _mm256_add_epi32(idx, _mm256_set1_epi32(1));
+            R = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v0, next), _mm256_permutevar8x32_epi32(v1, next),
+                                   _mm256_cmpgt_epi32(next, seven));
+        } else {
+            R = Gather8(row + bpp, offset);
+        }
         R = _mm256_or_si256(_mm256_and_si256(R, colour),
                                           _mm256_and_si256(_mm256_slli_epi32(a, 16), fourth));
         const __m256i w1Lo = _mm256_unpacklo_epi8(f, zero), w1Hi = _mm256_unpackhi_epi8(f, zero);
@@ -362,16 +365,43 @@ bool Serves(const EffectPixels& dst, const EffectPixels& src) {
 #endif
 }
 
-void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy, const uint8_t* first,
-              int n, int bpp) {
-    int done = 0;
+namespace {
+
+int BlendPixelsVector(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
+                      const uint8_t* first, int n, int bpp) {
 #if QM_ZOOM_WIDE
-    if (blend_rows::g_bWideVectors)
-        done = BlendPixelsWide(out, outA, top, bottom, fy, first, n, bpp);
-    else
+    if (blend_rows::g_bWideVectors) return BlendPixelsWide(out, outA, top, bottom, fy, first, n, bpp);
 #endif
 #if QM_ZOOM_SSE2
-        done = BlendPixelsSse2(out, outA, top, bottom, fy, first, n, bpp);
+    return BlendPixelsSse2(out, outA, top, bottom, fy, first, n, bpp);
+#else
+    (void)out, (void)outA, (void)top, (void)bottom, (void)fy, (void)first, (void)n, (void)bpp;
+    return 0;
+#endif
+}
+
+}  // namespace
+
+void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy, const uint8_t* first,
+              int n, int bpp) {
+    int done = BlendPixelsVector(out, outA, top, bottom, fy, first, n, bpp);
+#if QM_ZOOM_SSE2
+    // The pixels short of a vector step go through one on copies, eight at
+    // a time; the copies' unused pixels have a first alpha of 0 and stay.
+    while (done < n) {
+        const int r = std::min(8, n - done);
+        uint8_t o[48] = {}, a[16] = {}, t[32] = {}, b[32] = {}, f[16] = {};
+        std::memcpy(o, out + done * bpp, static_cast<size_t>(r) * bpp);
+        if (outA) std::memcpy(a, outA + done, r);
+        std::memcpy(t, top + done * 4, static_cast<size_t>(r) * 4);
+        std::memcpy(b, bottom + done * 4, static_cast<size_t>(r) * 4);
+        std::memcpy(f, first + done, r);
+        // 11 pixels of 3 bytes hold the 32 bytes an eight-pixel step touches.
+        BlendPixelsVector(o, outA ? a : nullptr, t, b, fy, f, bpp == 4 ? 8 : 11, bpp);
+        std::memcpy(out + done * bpp, o, static_cast<size_t>(r) * bpp);
+        if (outA) std::memcpy(outA + done, a, r);
+        done += r;
+    }
 #endif
     BlendPixelsPlain(out, outA, top, bottom, fy, first, done, n, bpp);
 }
@@ -379,21 +409,29 @@ void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bo
 void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area) {
     const int bpp = EffectBytesPerPixel(dst.format);
     const int n = area.w;
+    // The columns run on to a whole number of vector steps, the extra ones
+    // repeating the last, so the filter has no odd columns left.
+    const int padded = (n + 7) & ~7;
     thread_local Columns cols;
     thread_local FilteredRow rows[2];
-    cols.px.resize(n);
-    cols.offset.resize(n);
-    cols.fx4.resize(n);
+    cols.px.resize(padded);
+    cols.offset.resize(padded);
+    cols.fx4.resize(padded);
     uint32_t U = static_cast<uint32_t>(area.ox) * area.stepX;
     for (int c = 0; c < n; ++c, U += area.stepX) {
         cols.px[c] = static_cast<int32_t>(U >> 16);
         cols.offset[c] = cols.px[c] * bpp;
         cols.fx4[c] = ((U >> 8) & 255) * 0x01010101u;
     }
+    for (int c = n; c < padded; ++c) {
+        cols.px[c] = cols.px[n - 1];
+        cols.offset[c] = cols.offset[n - 1];
+        cols.fx4[c] = cols.fx4[n - 1];
+    }
     for (FilteredRow& r : rows) {
         r.source = -1;
-        r.samples.resize(static_cast<size_t>(n) * 4);
-        r.first.resize(n);
+        r.samples.resize(static_cast<size_t>(padded) * 4);
+        r.first.resize(padded);
     }
     // The filtered source row r, kept in the slot other than `keep`.
     auto filtered = [&](int r, const FilteredRow* keep) -> const FilteredRow& {
@@ -403,7 +441,8 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
         FilteredRow& f = &rows[0] == keep || (!keep && rows[0].source == r + 1) ? rows[1] : rows[0];
         f.source = r;
         FilterColumns(f.samples.data(), f.first.data(), src.bits + static_cast<ptrdiff_t>(r) * src.pitch,
-                      src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, n, bpp, 2 * src.pitch, 2 * src.width);
+                      src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, padded, bpp, 2 * src.pitch,
+                      2 * src.width);
         return f;
     };
     uint32_t V = static_cast<uint32_t>(area.oy) * area.stepY;
