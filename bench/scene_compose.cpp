@@ -109,6 +109,18 @@ void ComposeWithHalfSizeCharacters(benchmark::State& state) {
 }
 BENCHMARK(ComposeWithHalfSizeCharacters)->Unit(benchmark::kMicrosecond);
 
+// The fill and the background alone: what the characters add to.
+void ComposeBackgroundOnly(benchmark::State& state) {
+    Scene s;
+    for (int c = 1; c <= 3; ++c) s.table.layers[c].visible = 0;
+    for (auto _ : state) {
+        s.scene.ComposeLayers(&s.screen, &s.table);
+        benchmark::ClobberMemory();
+    }
+    Report(state, s.frameBytes);
+}
+BENCHMARK(ComposeBackgroundOnly)->Unit(benchmark::kMicrosecond);
+
 // The same on the 16-byte vector loops, as on a processor without AVX2.
 void ComposeWithHalfSizeCharacters16ByteVectors(benchmark::State& state) {
     Scene s;

@@ -165,11 +165,19 @@ PIXELS_BENCH(ZoomAlphaBltHalfRows16, NarrowVectors n; ZoomAlphaBltPixels(d, 200,
 // A scale whose columns and rows all fall between source pixels.
 PIXELS_BENCH(ZoomAlphaBltOddScale, ZoomAlphaBltPixels(d, 0, 0, src, 700));
 PIXELS_BENCH(ZoomAlphaBltOddScalePerPixel, ZoomAlphaBltPixelsPlain(d, 0, 0, src, 700));
+// Three 300 x 560 characters at half size, as a scene composes them.
+PIXELS_BENCH(ZoomAlphaBltThreeHalfCharacters, src.width = 300; src.height = 560;
+             for (int c = 0; c < 3; ++c) ZoomAlphaBltPixels(d, c * 250, 40, src, 512));
 // A 100 x 100 sprite at half size on the whole screen.
 PIXELS_BENCH(RotateBltSmallSpriteHalf, src.width = src.height = 100;
              RotateBltPixels(d, 300, 200, 100, 100, src, 0, 1024, 512.0f));
 PIXELS_BENCH(RotateBltSmallSpriteHalfEveryRow, src.width = src.height = 100;
              RotateBltPixelsEveryRow(d, 300, 200, 100, 100, src, 0, 1024, 512.0f));
+
+// The rotate-zoom testing every pixel of its box, as before the spans.
+PIXELS_BENCH(RotateZoomBltEveryPixel,
+             RotateZoomBltPixelsEveryPixel(d, W / 2, H / 2, src, 0, 0, W, H, EffectSine(100), EffectCosine(100),
+                                           1228.8f, nullptr, 0));
 
 // One frame of the fade to white, half way.
 void FadeSimpleFrame(benchmark::State& state) {

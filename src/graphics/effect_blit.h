@@ -42,6 +42,11 @@ void RotateBltPixelsEveryRow(EffectPixels& dst, int x, int y, int cx, int cy, co
 int RotateZoomBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
                         int sw, int sh, int sine, int cosine, float zoom, const BYTE* mask,
                         int maskPitch);
+// The same testing every pixel of the box, which the per-row spans must
+// match (tests and benchmarks).
+int RotateZoomBltPixelsEveryPixel(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
+                                  int sw, int sh, int sine, int cosine, float zoom, const BYTE* mask,
+                                  int maskPitch);
 // 0 drawn, 1 scaled width 0 / no destination pixels, 2 scaled height 0 / no
 // source pixels, 3 clipped away. Accumulates into dst.alpha when present.
 int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale);
