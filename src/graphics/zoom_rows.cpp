@@ -68,6 +68,12 @@ inline __m128i Mul255(__m128i x, __m128i w) {
     return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(x, w), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
+// With a weight known for a whole row, one multiply does: for x ≤ 255 and
+// 1 ≤ w ≤ 254, ⌊x·w/255⌋ = ⌊x·(257w + 1)/65536⌋, 257w + 1 being
+// ⌈65536w/255⌉. The row's weights are 255 − fy and fy, both in that range
+// unless fy is 0 (the row below is not read) or 255.
+inline uint16_t Reciprocal(int w) { return static_cast<uint16_t>(257 * w + 1); }
+
 inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
@@ -134,6 +140,8 @@ int BlendPixelsSse2(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8
                     const uint8_t* first, int n, int bpp) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wTop = _mm_set1_epi16(static_cast<short>(255 - fy)), wBottom = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i rTop = _mm_set1_epi16(static_cast<short>(Reciprocal(255 - fy)));
+    const __m128i rBottom = _mm_set1_epi16(static_cast<short>(Reciprocal(fy)));
     const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i all255 = _mm_set1_epi32(255);
     int c = 0;
@@ -142,8 +150,14 @@ int BlendPixelsSse2(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8
         __m128i cc = t, ccLo = _mm_unpacklo_epi8(t, zero), ccHi = _mm_unpackhi_epi8(t, zero);
         if (fy != 0) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c * 4));
-            ccLo = _mm_add_epi16(Mul255(ccLo, wTop), Mul255(_mm_unpacklo_epi8(b, zero), wBottom));
-            ccHi = _mm_add_epi16(Mul255(ccHi, wTop), Mul255(_mm_unpackhi_epi8(b, zero), wBottom));
+            const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+            if (fy != 255) {
+                ccLo = _mm_add_epi16(_mm_mulhi_epu16(ccLo, rTop), _mm_mulhi_epu16(bLo, rBottom));
+                ccHi = _mm_add_epi16(_mm_mulhi_epu16(ccHi, rTop), _mm_mulhi_epu16(bHi, rBottom));
+            } else {
+                ccLo = _mm_add_epi16(Mul255(ccLo, wTop), Mul255(bLo, wBottom));
+                ccHi = _mm_add_epi16(Mul255(ccHi, wTop), Mul255(bHi, wBottom));
+            }
             cc = _mm_packus_epi16(ccLo, ccHi);
         }
         uint32_t f4;
@@ -270,6 +284,8 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
     const __m256i zero = _mm256_setzero_si256();
     const __m256i wTop = _mm256_set1_epi16(static_cast<short>(255 - fy));
     const __m256i wBottom = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i rTop = _mm256_set1_epi16(static_cast<short>(Reciprocal(255 - fy)));
+    const __m256i rBottom = _mm256_set1_epi16(static_cast<short>(Reciprocal(fy)));
     const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i all255 = _mm256_set1_epi32(255);
     // The alpha lane of each pixel into its four lanes.
@@ -288,8 +304,14 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
         __m256i cc = t, ccLo = _mm256_unpacklo_epi8(t, zero), ccHi = _mm256_unpackhi_epi8(t, zero);
         if (fy != 0) {
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c * 4));
-            ccLo = _mm256_add_epi16(Mul255x16(ccLo, wTop), Mul255x16(_mm256_unpacklo_epi8(b, zero), wBottom));
-            ccHi = _mm256_add_epi16(Mul255x16(ccHi, wTop), Mul255x16(_mm256_unpackhi_epi8(b, zero), wBottom));
+            const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+            if (fy != 255) {
+                ccLo = _mm256_add_epi16(_mm256_mulhi_epu16(ccLo, rTop), _mm256_mulhi_epu16(bLo, rBottom));
+                ccHi = _mm256_add_epi16(_mm256_mulhi_epu16(ccHi, rTop), _mm256_mulhi_epu16(bHi, rBottom));
+            } else {
+                ccLo = _mm256_add_epi16(Mul255x16(ccLo, wTop), Mul255x16(bLo, wBottom));
+                ccHi = _mm256_add_epi16(Mul255x16(ccHi, wTop), Mul255x16(bHi, wBottom));
+            }
             cc = _mm256_packus_epi16(ccLo, ccHi);
         }
         const __m256i skip = _mm256_cmpeq_epi32(
