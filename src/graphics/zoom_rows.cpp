@@ -29,7 +29,7 @@ struct Columns {
 
 // ---- one pixel or column at a time: the tables themselves ----
 
-void FilterColumnsPlain(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols,
+void FilterColumnsPlain(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols,
                         int from, int n, int bpp) {
     const BYTE* mul = EffectMulRow(0);
     for (int c = from; c < n; ++c) {
@@ -44,7 +44,7 @@ void FilterColumnsPlain(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_
 }
 
 void BlendPixelsPlain(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
-                      const uint8_t* first, int from, int n, int bpp) {
+                      const uint32_t* first, int from, int n, int bpp) {
     const BYTE* mul = EffectMulRow(0);
     const BYTE* inv = EffectInvRow(0);
     for (int c = from; c < n; ++c) {
@@ -89,7 +89,7 @@ inline uint64_t ColumnPair(const uint8_t* p, const uint8_t* a, int bpp) {
 }
 
 // Two columns at a time.
-int FilterColumnsSse2(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols,
+int FilterColumnsSse2(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols,
                       int n, int bpp) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i flip = _mm_set_epi16(0, 0, 0, 0, 255, 255, 255, 255);
@@ -137,7 +137,7 @@ inline __m128i Pack888(__m128i r, __m128i original) {
 
 // Four pixels at a time; returns how many were done.
 int BlendPixelsSse2(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
-                    const uint8_t* first, int n, int bpp) {
+                    const uint32_t* first, int n, int bpp) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wTop = _mm_set1_epi16(static_cast<short>(255 - fy)), wBottom = _mm_set1_epi16(static_cast<short>(fy));
     const __m128i rTop = _mm_set1_epi16(static_cast<short>(Reciprocal(255 - fy)));
@@ -160,11 +160,7 @@ int BlendPixelsSse2(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8
             }
             cc = _mm_packus_epi16(ccLo, ccHi);
         }
-        uint32_t f4;
-        std::memcpy(&f4, first + c, 4);
-        const __m128i skip =
-            _mm_cmpeq_epi32(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(f4)), zero), zero),
-                            zero);
+        const __m128i skip = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + c)), zero);
         const __m128i a32 = _mm_andnot_si128(skip, _mm_srli_epi32(cc, 24));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, zero)) == 0xFFFF) continue;  // nothing changes
         uint8_t* o = out + c * bpp;
@@ -216,7 +212,7 @@ QM_ZOOM_WIDE_FN inline __m256i Gather8(const uint8_t* base, const int32_t* offse
 }
 
 // Eight columns at a time.
-QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* alphaRow,
+QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow,
                                       const Columns& cols, int n, int bpp, int rowLimit, int alphaLimit) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
@@ -249,11 +245,7 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row
             L = Gather8(row, offset);
         }
         L = _mm256_or_si256(_mm256_and_si256(L, colour), _mm256_slli_epi32(a, 24));
-        // The first-pixel alphas as bytes.
-        __m256i z8 = _mm256_and_si256(a, _mm256_set1_epi32(255));
-        z8 = _mm256_packus_epi16(_mm256_packus_epi32(z8, z8), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(z + c),
-                         _mm_unpacklo_epi32(_mm256_castsi256_si128(z8), _mm256_extracti128_si256(z8, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(z + c), _mm256_and_si256(a, _mm256_set1_epi32(255)));
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.fx4.data() + c));
         if (_mm256_testz_si256(f, f)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + c * 4), L);
@@ -280,7 +272,7 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint8_t* z, const uint8_t* row
 
 // Eight pixels at a time; returns how many were done.
 QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
-                                    const uint8_t* first, int n, int bpp) {
+                                    const uint32_t* first, int n, int bpp) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i wTop = _mm256_set1_epi16(static_cast<short>(255 - fy));
     const __m256i wBottom = _mm256_set1_epi16(static_cast<short>(fy));
@@ -314,8 +306,8 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
             }
             cc = _mm256_packus_epi16(ccLo, ccHi);
         }
-        const __m256i skip = _mm256_cmpeq_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + c))), zero);
+        const __m256i skip =
+            _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + c)), zero);
         const __m256i a32 = _mm256_andnot_si256(skip, _mm256_srli_epi32(cc, 24));
         if (_mm256_testz_si256(a32, a32)) continue;  // nothing changes
         uint8_t* o = out + c * bpp;
@@ -351,7 +343,7 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
 
 // rowLimit and alphaLimit: how many bytes from the row's start may be read
 // (the row and the one below it, or a spare row).
-void FilterColumns(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols, int n,
+void FilterColumns(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols, int n,
                    int bpp, int rowLimit, int alphaLimit) {
     int done = 0;
 #if QM_ZOOM_WIDE
@@ -368,7 +360,8 @@ void FilterColumns(uint8_t* h, uint8_t* z, const uint8_t* row, const uint8_t* al
 // One filtered source row kept for the destination rows that need it.
 struct FilteredRow {
     int source = -1;
-    std::vector<uint8_t> samples, first;
+    std::vector<uint8_t> samples;
+    std::vector<uint32_t> first;
 };
 
 }  // namespace
@@ -390,7 +383,7 @@ bool Serves(const EffectPixels& dst, const EffectPixels& src) {
 namespace {
 
 int BlendPixelsVector(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
-                      const uint8_t* first, int n, int bpp) {
+                      const uint32_t* first, int n, int bpp) {
 #if QM_ZOOM_WIDE
     if (blend_rows::g_bWideVectors) return BlendPixelsWide(out, outA, top, bottom, fy, first, n, bpp);
 #endif
@@ -404,7 +397,7 @@ int BlendPixelsVector(uint8_t* out, uint8_t* outA, const uint8_t* top, const uin
 
 }  // namespace
 
-void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy, const uint8_t* first,
+void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy, const uint32_t* first,
               int n, int bpp) {
     int done = BlendPixelsVector(out, outA, top, bottom, fy, first, n, bpp);
 #if QM_ZOOM_SSE2
@@ -412,12 +405,13 @@ void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bo
     // a time; the copies' unused pixels have a first alpha of 0 and stay.
     while (done < n) {
         const int r = std::min(8, n - done);
-        uint8_t o[48] = {}, a[16] = {}, t[32] = {}, b[32] = {}, f[16] = {};
+        uint8_t o[48] = {}, a[16] = {}, t[64] = {}, b[64] = {};
+        uint32_t f[16] = {};
         std::memcpy(o, out + done * bpp, static_cast<size_t>(r) * bpp);
         if (outA) std::memcpy(a, outA + done, r);
         std::memcpy(t, top + done * 4, static_cast<size_t>(r) * 4);
         std::memcpy(b, bottom + done * 4, static_cast<size_t>(r) * 4);
-        std::memcpy(f, first + done, r);
+        std::memcpy(f, first + done, static_cast<size_t>(r) * 4);
         // 11 pixels of 3 bytes hold the 32 bytes an eight-pixel step touches.
         BlendPixelsVector(o, outA ? a : nullptr, t, b, fy, f, bpp == 4 ? 8 : 11, bpp);
         std::memcpy(out + done * bpp, o, static_cast<size_t>(r) * bpp);
@@ -450,10 +444,14 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
         cols.offset[c] = cols.offset[n - 1];
         cols.fx4[c] = cols.fx4[n - 1];
     }
+    // Past the last column the samples have a first alpha of 0, so a row's
+    // last vector step may run over pixels of the picture beyond the zoom:
+    // it reads them and writes them back as they are.
+    const int reach = padded + 8;
     for (FilteredRow& r : rows) {
         r.source = -1;
-        r.samples.resize(static_cast<size_t>(padded) * 4);
-        r.first.resize(padded);
+        r.samples.resize(static_cast<size_t>(reach) * 4);
+        r.first.resize(reach);
     }
     // The filtered source row r, kept in the slot other than `keep`.
     auto filtered = [&](int r, const FilteredRow* keep) -> const FilteredRow& {
@@ -465,8 +463,10 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
         FilterColumns(f.samples.data(), f.first.data(), src.bits + static_cast<ptrdiff_t>(r) * src.pitch,
                       src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, padded, bpp, 2 * src.pitch,
                       2 * src.width);
+        std::fill(f.first.begin() + n, f.first.end(), 0u);
         return f;
     };
+    const int blendWidth = std::max(n, std::min(reach, dst.width - area.x));
     uint32_t V = static_cast<uint32_t>(area.oy) * area.stepY;
     for (int row = 0; row < area.h; ++row, V += area.stepY) {
         const int py = static_cast<int>(V >> 16);
@@ -477,7 +477,7 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
         const ptrdiff_t Y = area.y + row;
         BYTE* out = dst.bits + Y * dst.pitch + static_cast<ptrdiff_t>(area.x) * bpp;
         BYTE* outA = dst.alpha ? dst.alpha + Y * dst.width + area.x : nullptr;
-        BlendRow(out, outA, top.samples.data(), bottom.samples.data(), fy, top.first.data(), n, bpp);
+        BlendRow(out, outA, top.samples.data(), bottom.samples.data(), fy, top.first.data(), blendWidth, bpp);
     }
 }
 

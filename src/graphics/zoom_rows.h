@@ -29,9 +29,9 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
 
 // One destination row of n pixels of bpp (3 or 4) bytes and its alpha
 // plane row (may be null): top and bottom hold 4 bytes per pixel (three
-// colour samples and the alpha sample), mixed down by fy; first is the
+// colour samples and the alpha sample), mixed down by fy; first holds the
 // top-left source alpha of each pixel, whose 0 leaves the pixel alone.
 void BlendRow(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
-              const uint8_t* first, int n, int bpp);
+              const uint32_t* first, int n, int bpp);
 
 }  // namespace zoom_rows

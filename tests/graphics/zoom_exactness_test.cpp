@@ -119,7 +119,8 @@ TEST(ZoomExactness, RowProductsOverEveryPairOfBytes) {
         for (int bpp : {4, 3}) {
             SCOPED_TRACE(bpp);
             const int n = 256;
-            std::vector<uint8_t> top(n * 4), bottom(n * 4, 0), first(n, 1), out(n * bpp + 32), outA(n);
+            std::vector<uint8_t> top(n * 4), bottom(n * 4, 0), out(n * bpp + 32), outA(n);
+            std::vector<uint32_t> first(n, 1);
             // Vertical mix: row fy, pixel t; colour from the top row only,
             // alpha 255 at both so the blend takes the mixed colour whole.
             for (int fy = 1; fy < 256; ++fy) {
