@@ -31,6 +31,7 @@ struct Columns {
 
 void FilterColumnsPlain(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols,
                         int from, int n, int bpp) {
+    if (from >= n) return;
     const BYTE* mul = EffectMulRow(0);
     for (int c = from; c < n; ++c) {
         const uint8_t* p = row + cols.offset[c];
@@ -45,6 +46,7 @@ void FilterColumnsPlain(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8
 
 void BlendPixelsPlain(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8_t* bottom, int fy,
                       const uint32_t* first, int from, int n, int bpp) {
+    if (from >= n) return;
     const BYTE* mul = EffectMulRow(0);
     const BYTE* inv = EffectInvRow(0);
     for (int c = from; c < n; ++c) {
