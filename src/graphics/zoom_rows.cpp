@@ -25,6 +25,9 @@ namespace {
 struct Columns {
     std::vector<int32_t> px, offset;
     std::vector<uint32_t> fx4;  // fx in each of the four bytes
+    // Per group of eight 4-byte columns: whether their pixels lie within 16
+    // of the group's first and those 16 (and their alphas) may be read.
+    std::vector<uint8_t> window;
 };
 
 // ---- one pixel or column at a time: the tables themselves ----
@@ -215,23 +218,28 @@ QM_ZOOM_WIDE_FN inline __m256i Gather8(const uint8_t* base, const int32_t* offse
 
 // Eight columns at a time.
 QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow,
-                                      const Columns& cols, int n, int bpp, int rowLimit, int alphaLimit) {
+                                      const Columns& cols, int n, int bpp) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i low = _mm256_set1_epi16(0x00FF);
+    // Local copies: the stores through h and z could alias the vectors' own
+    // pointers, which would be read again at every step.
+    const int32_t* const px = cols.px.data();
+    const int32_t* const offsets = cols.offset.data();
+    const uint32_t* const fx4 = cols.fx4.data();
+    const uint8_t* const windows = cols.window.data();
     int c = 0;
     for (; c + 8 <= n; c += 8) {
-        const int32_t* offset = cols.offset.data() + c;
-        const int32_t p0 = cols.px[c];
-        const bool window =
-            bpp == 4 && cols.px[c + 7] - p0 <= 14 && (p0 + 16) * 4 <= rowLimit && p0 + 16 <= alphaLimit;
+        const int32_t* offset = offsets + c;
+        const int32_t p0 = px[c];
+        const bool window = windows[c / 8] != 0;
         const __m256i seven = _mm256_set1_epi32(7);
         __m256i a, L, R, idx, v0, v1;
         if (window) {
             // The eight columns' pixels lie within 16 of the first: picked
             // out of two loads by lane, the alphas by byte.
-            idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.px.data() + c)),
+            idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + c)),
                                    _mm256_set1_epi32(p0));
             v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4));
             v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + p0 * 4 + 32));
@@ -243,12 +251,12 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint32_t* z, const uint8_t* ro
                                                   _mm256_set1_epi32(static_cast<int>(0x80800100u)));
             a = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(a16), pick);
         } else {
-            a = Gather8(alphaRow, cols.px.data() + c);
+            a = Gather8(alphaRow, px + c);
             L = Gather8(row, offset);
         }
         L = _mm256_or_si256(_mm256_and_si256(L, colour), _mm256_slli_epi32(a, 24));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(z + c), _mm256_and_si256(a, _mm256_set1_epi32(255)));
-        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.fx4.data() + c));
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fx4 + c));
         if (_mm256_testz_si256(f, f)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + c * 4), L);
             continue;
@@ -343,14 +351,12 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
 }
 #endif
 
-// rowLimit and alphaLimit: how many bytes from the row's start may be read
-// (the row and the one below it, or a spare row).
 void FilterColumns(uint8_t* h, uint32_t* z, const uint8_t* row, const uint8_t* alphaRow, const Columns& cols, int n,
-                   int bpp, int rowLimit, int alphaLimit) {
+                   int bpp) {
     int done = 0;
 #if QM_ZOOM_WIDE
     if (blend_rows::g_bWideVectors)
-        done = FilterColumnsWide(h, z, row, alphaRow, cols, n, bpp, rowLimit, alphaLimit);
+        done = FilterColumnsWide(h, z, row, alphaRow, cols, n, bpp);
     else
 #endif
 #if QM_ZOOM_SSE2
@@ -450,6 +456,13 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
     // last vector step may run over pixels of the picture beyond the zoom:
     // it reads them and writes them back as they are.
     const int reach = padded + 8;
+    // A row and the one below it (or a spare row) may be read from its start.
+    cols.window.resize(padded / 8);
+    for (int g = 0; g < padded / 8; ++g) {
+        const int32_t p0 = cols.px[g * 8];
+        cols.window[g] = bpp == 4 && cols.px[g * 8 + 7] - p0 <= 14 && (int64_t{p0} + 16) * 4 <= 2 * int64_t{src.pitch} &&
+                         int64_t{p0} + 16 <= 2 * int64_t{src.width};
+    }
     for (FilteredRow& r : rows) {
         r.source = -1;
         r.samples.resize(static_cast<size_t>(reach) * 4);
@@ -463,8 +476,7 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
         FilteredRow& f = &rows[0] == keep || (!keep && rows[0].source == r + 1) ? rows[1] : rows[0];
         f.source = r;
         FilterColumns(f.samples.data(), f.first.data(), src.bits + static_cast<ptrdiff_t>(r) * src.pitch,
-                      src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, padded, bpp, 2 * src.pitch,
-                      2 * src.width);
+                      src.alpha + static_cast<ptrdiff_t>(r) * src.width, cols, padded, bpp);
         std::fill(f.first.begin() + n, f.first.end(), 0u);
         return f;
     };
