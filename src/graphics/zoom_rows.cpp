@@ -25,10 +25,16 @@ namespace {
 struct Columns {
     std::vector<int32_t> px, offset;
     std::vector<uint32_t> fx4;  // fx in each of the four bytes
-    // Per group of eight 4-byte columns: whether their pixels lie within 16
-    // of the group's first and those 16 (and their alphas) may be read.
+    // Per group of eight columns, how their pixels may be picked out of
+    // loads near them (kGather: one load per pixel).
     std::vector<uint8_t> window;
+    // For 3-byte groups picked per half: the byte picks of each column's
+    // first pixel, second pixel and two alphas out of 16 bytes from its
+    // half's first pixel.
+    std::vector<int32_t> pickFirst, pickSecond, pickAlpha;
 };
+
+constexpr uint8_t kGather = 0, kWindow4 = 1, kWindow3 = 2;
 
 // ---- one pixel or column at a time: the tables themselves ----
 
@@ -233,10 +239,21 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint32_t* z, const uint8_t* ro
     for (; c + 8 <= n; c += 8) {
         const int32_t* offset = offsets + c;
         const int32_t p0 = px[c];
-        const bool window = windows[c / 8] != 0;
+        const int window = windows[c / 8];
         const __m256i seven = _mm256_set1_epi32(7);
         __m256i a, L, R, idx, v0, v1;
-        if (window) {
+        if (window == kWindow3) {
+            // Each half's four pixels lie within 16 bytes of its first.
+            const int32_t p4 = px[c + 4];
+            v0 = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p0 * 3))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p4 * 3)), 1);
+            L = _mm256_shuffle_epi8(v0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.pickFirst.data() + c)));
+            const __m256i a16 = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alphaRow + p0))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphaRow + p4)), 1);
+            a = _mm256_shuffle_epi8(a16, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.pickAlpha.data() + c)));
+        } else if (window == kWindow4) {
             // The eight columns' pixels lie within 16 of the first: picked
             // out of two loads by lane, the alphas by byte.
             idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + c)),
@@ -261,7 +278,10 @@ QM_ZOOM_WIDE_FN int FilterColumnsWide(uint8_t* h, uint32_t* z, const uint8_t* ro
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + c * 4), L);
             continue;
         }
-        if (window) {
+        if (window == kWindow3) {
+            R = _mm256_shuffle_epi8(v0,
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols.pickSecond.data() + c)));
+        } else if (window == kWindow4) {
             const __m256i next = _mm256_add_epi32(idx, _mm256_set1_epi32(1));
             R = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(v0, next), _mm256_permutevar8x32_epi32(v1, next),
                                    _mm256_cmpgt_epi32(next, seven));
@@ -458,10 +478,27 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const ZoomArea& area)
     const int reach = padded + 8;
     // A row and the one below it (or a spare row) may be read from its start.
     cols.window.resize(padded / 8);
+    cols.pickFirst.resize(padded);
+    cols.pickSecond.resize(padded);
+    cols.pickAlpha.resize(padded);
+    auto readable = [&](int64_t p, int64_t bytes) {
+        return p * bpp + bytes <= 2 * int64_t{src.pitch} && p + 16 <= 2 * int64_t{src.width};
+    };
     for (int g = 0; g < padded / 8; ++g) {
-        const int32_t p0 = cols.px[g * 8];
-        cols.window[g] = bpp == 4 && cols.px[g * 8 + 7] - p0 <= 14 && (int64_t{p0} + 16) * 4 <= 2 * int64_t{src.pitch} &&
-                         int64_t{p0} + 16 <= 2 * int64_t{src.width};
+        const int32_t* p = cols.px.data() + g * 8;
+        uint8_t kind = kGather;
+        if (bpp == 4 && p[7] - p[0] <= 14 && readable(p[0], 64)) kind = kWindow4;
+        if (bpp == 3 && p[3] - p[0] <= 3 && p[7] - p[4] <= 3 && readable(p[0], 16) && readable(p[4], 16)) {
+            kind = kWindow3;
+            for (int j = 0; j < 8; ++j) {
+                const uint32_t r = static_cast<uint32_t>(p[j] - p[j < 4 ? 0 : 4]);
+                cols.pickFirst[g * 8 + j] = static_cast<int32_t>(0x80000000u | (r * 3 + 2) << 16 | (r * 3 + 1) << 8 | r * 3);
+                cols.pickSecond[g * 8 + j] =
+                    static_cast<int32_t>(0x80000000u | (r * 3 + 5) << 16 | (r * 3 + 4) << 8 | (r * 3 + 3));
+                cols.pickAlpha[g * 8 + j] = static_cast<int32_t>(0x80800000u | (r + 1) << 8 | r);
+            }
+        }
+        cols.window[g] = kind;
     }
     for (FilteredRow& r : rows) {
         r.source = -1;
