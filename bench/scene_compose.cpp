@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/blend_rows.h"
 #include "graphics/blend_tables.h"
 #include "graphics/direct_draw_manager.h"
 #include "graphics/mmx.h"
@@ -107,5 +108,32 @@ void ComposeWithHalfSizeCharacters(benchmark::State& state) {
     Report(state, s.frameBytes);
 }
 BENCHMARK(ComposeWithHalfSizeCharacters)->Unit(benchmark::kMicrosecond);
+
+// The fill and the background alone: what the characters add to.
+void ComposeBackgroundOnly(benchmark::State& state) {
+    Scene s;
+    for (int c = 1; c <= 3; ++c) s.table.layers[c].visible = 0;
+    for (auto _ : state) {
+        s.scene.ComposeLayers(&s.screen, &s.table);
+        benchmark::ClobberMemory();
+    }
+    Report(state, s.frameBytes);
+}
+BENCHMARK(ComposeBackgroundOnly)->Unit(benchmark::kMicrosecond);
+
+// The same on the 16-byte vector loops, as on a processor without AVX2.
+void ComposeWithHalfSizeCharacters16ByteVectors(benchmark::State& state) {
+    Scene s;
+    for (int c = 1; c <= 3; ++c) s.table.layers[c].rate = 50;
+    const bool saved = blend_rows::g_bWideVectors;
+    blend_rows::g_bWideVectors = false;
+    for (auto _ : state) {
+        s.scene.ComposeLayers(&s.screen, &s.table);
+        benchmark::ClobberMemory();
+    }
+    blend_rows::g_bWideVectors = saved;
+    Report(state, s.frameBytes);
+}
+BENCHMARK(ComposeWithHalfSizeCharacters16ByteVectors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

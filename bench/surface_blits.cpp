@@ -16,8 +16,10 @@
 #include "effects/fade_simple.h"
 #include "engine/msg_receiver_list.h"
 #include "engine/task_manager.h"
+#include "graphics/blend_rows.h"
 #include "graphics/blend_tables.h"
 #include "graphics/direct_draw_surface.h"
+#include "graphics/effect_blit.h"
 #include "graphics/effect_table.h"
 #include "graphics/mmx.h"
 #include "platform/clock.h"
@@ -124,6 +126,58 @@ SURFACE_BENCH(ScreenBlt, s.dst.ScreenBlt(0, 0, W, H, &s.other, 0, 0));
 SURFACE_BENCH(Noise, s.dst.Noise(0, 0, 64, 1));
 SURFACE_BENCH(Negate, s.dst.Negate());
 SURFACE_BENCH(AddBrightness, s.dst.AddBrightness(&s.other, 64));
+
+// The blitters' pixel loops on the locked surfaces, for the paths the
+// surface calls do not choose: the per-pixel zoom, the 16-byte rows beside
+// the 32-byte ones, and the rotate walking every row.
+EffectPixels View(CDirectDrawSurface& s) {
+    EffectPixels v;
+    v.bits = s.Lock();
+    s.Unlock();
+    v.width = s.GetWidth();
+    v.height = s.GetHeight();
+    v.pitch = s.GetPitch();
+    v.format = s.GetPixelFormat();
+    v.alpha = s.GetAlphaMask()->IsEmpty() ? nullptr : s.GetAlphaMask()->GetData();
+    return v;
+}
+
+// The 16-byte loops for the body, then the flag as it was.
+struct NarrowVectors {
+    NarrowVectors() { blend_rows::g_bWideVectors = false; }
+    ~NarrowVectors() { blend_rows::g_bWideVectors = saved; }
+    bool saved = blend_rows::g_bWideVectors;
+};
+
+#define PIXELS_BENCH(name, body)                                                                      \
+    void name(benchmark::State& state) {                                                              \
+        Run(state, [](Surfaces& s) {                                                                  \
+            EffectPixels d = View(s.dst), src = View(s.src);                                          \
+            body;                                                                                     \
+        });                                                                                           \
+    }                                                                                                 \
+    BENCHMARK(name)->Arg(8888)->Arg(888)->Unit(benchmark::kMicrosecond)
+
+PIXELS_BENCH(ZoomAlphaBlt150PerPixel, ZoomAlphaBltPixelsPlain(d, -200, -150, src, 1536));
+PIXELS_BENCH(ZoomAlphaBlt150Rows16, NarrowVectors n; ZoomAlphaBltPixels(d, -200, -150, src, 1536));
+PIXELS_BENCH(ZoomAlphaBltHalfPerPixel, ZoomAlphaBltPixelsPlain(d, 200, 150, src, 512));
+PIXELS_BENCH(ZoomAlphaBltHalfRows16, NarrowVectors n; ZoomAlphaBltPixels(d, 200, 150, src, 512));
+// A scale whose columns and rows all fall between source pixels.
+PIXELS_BENCH(ZoomAlphaBltOddScale, ZoomAlphaBltPixels(d, 0, 0, src, 700));
+PIXELS_BENCH(ZoomAlphaBltOddScalePerPixel, ZoomAlphaBltPixelsPlain(d, 0, 0, src, 700));
+// Three 300 x 560 characters at half size, as a scene composes them.
+PIXELS_BENCH(ZoomAlphaBltThreeHalfCharacters, src.width = 300; src.height = 560;
+             for (int c = 0; c < 3; ++c) ZoomAlphaBltPixels(d, c * 250, 40, src, 512));
+// A 100 x 100 sprite at half size on the whole screen.
+PIXELS_BENCH(RotateBltSmallSpriteHalf, src.width = src.height = 100;
+             RotateBltPixels(d, 300, 200, 100, 100, src, 0, 1024, 512.0f));
+PIXELS_BENCH(RotateBltSmallSpriteHalfEveryRow, src.width = src.height = 100;
+             RotateBltPixelsEveryRow(d, 300, 200, 100, 100, src, 0, 1024, 512.0f));
+
+// The rotate-zoom testing every pixel of its box, as before the spans.
+PIXELS_BENCH(RotateZoomBltEveryPixel,
+             RotateZoomBltPixelsEveryPixel(d, W / 2, H / 2, src, 0, 0, W, H, EffectSine(100), EffectCosine(100),
+                                           1228.8f, nullptr, 0));
 
 // One frame of the fade to white, half way.
 void FadeSimpleFrame(benchmark::State& state) {

@@ -34,13 +34,25 @@ const BYTE* EffectInvRow(int c);
 // sine and cosine are the fixed-point table entries of the angle (× 1024).
 void RotateBltPixels(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
                      int sine, int cosine, float zoom);
+// The same walking every destination row, which the rows it skips as out
+// of the source's reach must match (tests and benchmarks).
+void RotateBltPixelsEveryRow(EffectPixels& dst, int x, int y, int cx, int cy, const EffectPixels& src,
+                             int sine, int cosine, float zoom);
 // 0 drawn, 1 zoom below 4, 2 wholly outside. mask may be null (unmasked form).
 int RotateZoomBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
                         int sw, int sh, int sine, int cosine, float zoom, const BYTE* mask,
                         int maskPitch);
+// The same testing every pixel of the box, which the per-row spans must
+// match (tests and benchmarks).
+int RotateZoomBltPixelsEveryPixel(EffectPixels& dst, int x, int y, const EffectPixels& src, int sx, int sy,
+                                  int sw, int sh, int sine, int cosine, float zoom, const BYTE* mask,
+                                  int maskPitch);
 // 0 drawn, 1 scaled width 0 / no destination pixels, 2 scaled height 0 / no
 // source pixels, 3 clipped away. Accumulates into dst.alpha when present.
 int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale);
+// The same through the per-pixel loop alone, which the row loops of the
+// 24- and 32-bit formats match byte for byte (tests and benchmarks).
+int ZoomAlphaBltPixelsPlain(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale);
 void BilinearChannel(BYTE* out, BYTE fx, BYTE fy, BYTE a, BYTE b, BYTE c, BYTE d,
                      const BYTE* table);
 // 0, 1 no destination pixels, 2 no source pixels, 3 clipped away.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/effect_blit.h"
+#include "graphics/zoom_rows.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void BilinearChannel(BYTE* out, BYTE fx, BYTE fy, BYTE a, BYTE b, BYTE c, BYTE d
     *out = static_cast<BYTE>(table[top * 256 + (255 - fy)] + table[bottom * 256 + fy]);
 }
 
-int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale) {
+namespace {
+
+int ZoomAlphaBltOn(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale, bool rows) {
     const int dw = static_cast<int>(static_cast<int64_t>(src.width) * scale / 1024);
     const int dh = static_cast<int>(static_cast<int64_t>(src.height) * scale / 1024);
     if (dw == 0) return 1;
@@ -55,6 +58,10 @@ int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src,
     if (!ClipToDest(x, y, dw, dh, dst.width, dst.height, &c)) return 3;
     const int bpp = EffectBytesPerPixel(dst.format);
     if (bpp == 0 || dst.format == kPlaneFormat) return 0;
+    if (rows && zoom_rows::Serves(dst, src)) {
+        zoom_rows::ZoomAlpha(dst, src, zoom_rows::ZoomArea{c.x, c.y, c.w, c.h, c.ox, c.oy, stepX, stepY});
+        return 0;
+    }
     const BYTE* mul = EffectMulRow(0);
     const BYTE* inv = EffectInvRow(0);
     const int sp = src.pitch, sa = src.width;
@@ -119,6 +126,16 @@ int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src,
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int ZoomAlphaBltPixels(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale) {
+    return ZoomAlphaBltOn(dst, x, y, src, scale, true);
+}
+
+int ZoomAlphaBltPixelsPlain(EffectPixels& dst, int x, int y, const EffectPixels& src, int scale) {
+    return ZoomAlphaBltOn(dst, x, y, src, scale, false);
 }
 
 int StretchAddBltPixels(EffectPixels& dst, int x, int y, int w, int h, const EffectPixels& src,
