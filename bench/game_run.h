@@ -1,12 +1,10 @@
 // What the whole-game benchmarks share: the step scripts that play the demo
-// (a page read by a click, a choice, the map), the runner's marks read back
-// from its log, and a frame memcpy timed in the same program.
+// (a page read by a click, a choice, the map) and the runner's marks read
+// back from its log.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -76,21 +74,6 @@ inline std::map<std::string, Mark> ReadMarks(const std::string& log) {
         marks[name] = m;
     }
     return marks;
-}
-
-// A frame memcpy's time in microseconds: the median of many copies, timed
-// here so a figure can be given as a ratio to it in the same run.
-inline double MemcpyMicroseconds() {
-    std::vector<uint8_t> src(size_t(kW) * kH * 4, 7), dst(src.size());
-    std::vector<double> us;
-    for (int i = 0; i < 201; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(dst.data(), src.data(), src.size());
-        asm volatile("" : : "r"(dst.data()) : "memory");
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
-    return us[us.size() / 2];
 }
 
 }  // namespace game_run

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "frame_memcpy.h"
 #include "game_run.h"
 #include "platform/bare_window.h"
 #include "platform/scenario.h"
@@ -55,7 +56,7 @@ std::string ThreeReadings() {
 }
 
 void MemoryThroughTheDemo(benchmark::State& state) {
-    const double memcpyUs = MemcpyMicroseconds();
+    const double memcpyUs = frame_memcpy::Microseconds();
     for (auto _ : state) {
         ScenarioMemory bare;
         if (!BareWindow(&bare)) {
@@ -89,14 +90,7 @@ void MemoryThroughTheDemo(benchmark::State& state) {
 }
 BENCHMARK(MemoryThroughTheDemo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> src(size_t(kW) * kH * 4, 7), dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst.data());
-    }
-}
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_memcpy::Benchmark)->Name("Memcpy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

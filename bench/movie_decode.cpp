@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_memcpy.h"
 #include "platform/movie_file.h"
 
 #ifndef QM_GAME_DIR
@@ -56,13 +57,6 @@ void MovieConvertFrame(benchmark::State& state) {
 }
 BENCHMARK(MovieConvertFrame)->Arg(8888)->Arg(565)->Unit(benchmark::kMicrosecond);
 
-void Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> src(size_t(W) * H * 4, 7), dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst.data());
-    }
-}
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_memcpy::Benchmark)->Name("Memcpy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

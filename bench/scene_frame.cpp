@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_memcpy.h"
 #include "engine/archive.h"
 #include "engine/format_keys.h"
 #include "engine/msg_receiver_list.h"
@@ -179,13 +180,6 @@ void SceneFrameAtAClickWait(benchmark::State& state) {
 }
 BENCHMARK(SceneFrameAtAClickWait)->Unit(benchmark::kMicrosecond);
 
-void Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> src(size_t(W) * H * 4, 7), dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst.data());
-    }
-}
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_memcpy::Benchmark)->Name("Memcpy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "frame_memcpy.h"
 #include "game_run.h"
 #include "scenarios/scenario_harness.h"
 
@@ -27,7 +28,7 @@ std::string SkipScript() {
 }
 
 void SkipRun(benchmark::State& state) {
-    const double memcpyUs = MemcpyMicroseconds();
+    const double memcpyUs = frame_memcpy::Microseconds();
     for (auto _ : state) {
         ScenarioResult r = PlayScenario("bench_skip_run", SkipScript(), 120);
         auto marks = ReadMarks(r.log);
@@ -54,13 +55,6 @@ void SkipRun(benchmark::State& state) {
 }
 BENCHMARK(SkipRun)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-void Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> src(size_t(kW) * kH * 4, 7), dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst.data());
-    }
-}
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_memcpy::Benchmark)->Name("Memcpy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

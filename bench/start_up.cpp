@@ -37,6 +37,8 @@
 
 extern char** environ;
 
+#include "frame_memcpy.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,23 +50,6 @@ constexpr double kSpecifiedWaitsMs = 2000.0 + 4011.0 + 255.0;
 // A pixel of the new-game button on the finished title, and its colour.
 constexpr const char* kFinishedTitlePixel = "600 318 2E3D5E";
 
-// The memcpy of one 800x600x4 frame, in seconds: the best of several runs.
-double MemcpySeconds() {
-    static const double seconds = [] {
-        std::vector<uint8_t> a(size_t{W} * H * 4, 7), b(a.size());
-        double best = 1e9;
-        for (int run = 0; run < 50; ++run) {
-            auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i) {
-                std::memcpy(b.data(), a.data(), a.size());
-                benchmark::ClobberMemory();
-            }
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20);
-        }
-        return best;
-    }();
-    return seconds;
-}
 
 double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -180,7 +165,7 @@ void Report(benchmark::State& state, const std::vector<double>& ms) {
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     state.counters["median_ms"] = median;
-    state.counters["x_memcpy"] = median / 1000.0 / MemcpySeconds();
+    state.counters["x_memcpy"] = median / 1000.0 / frame_memcpy::Seconds();
 }
 
 void StartToFirstPresent(benchmark::State& state) {
@@ -233,13 +218,6 @@ void StartToFinishedTitle(benchmark::State& state) {
 }
 BENCHMARK(StartToFinishedTitle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> src(size_t(W) * H * 4, 7), dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst.data());
-    }
-}
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_memcpy::Benchmark)->Name("Memcpy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "frame_memcpy.h"
 #include "effects/effect_host.h"
 #include "effects/fade_simple.h"
 #include "engine/msg_receiver_list.h"
@@ -30,23 +31,6 @@ namespace {
 constexpr int W = 800;
 constexpr int H = 600;
 
-// The memcpy of one 800x600x4 frame, in seconds: the best of several runs.
-double MemcpySeconds() {
-    static const double seconds = [] {
-        std::vector<uint8_t> a(size_t{W} * H * 4, 7), b(a.size());
-        double best = 1e9;
-        for (int run = 0; run < 50; ++run) {
-            auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i) {
-                std::memcpy(b.data(), a.data(), a.size());
-                benchmark::ClobberMemory();
-            }
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20);
-        }
-        return best;
-    }();
-    return seconds;
-}
 
 void SetDesktop(uint32_t code) {
     if (code == 8888) DDTestSetDesktopFormat(32, 0xFF0000, 0xFF00, 0xFF);
@@ -92,7 +76,7 @@ struct Surfaces {
 
 void Run(benchmark::State& state, const std::function<void(Surfaces&)>& frame) {
     Surfaces s(static_cast<uint32_t>(state.range(0)));
-    const double memcpy = MemcpySeconds();
+    const double memcpy = frame_memcpy::Seconds();
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         frame(s);
