@@ -183,32 +183,27 @@ void StartToFirstPresent(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstPresent)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
-void StartToFirstFrame(benchmark::State& state) {
+// Times exec to the first step of the script, run once per iteration; empty
+// when a run failed.
+std::vector<double> TimeFirstStep(benchmark::State& state, const std::string& steps) {
     std::vector<double> ms;
     for (auto _ : state) {
-        Run r = RunGame("wait 0\nend\n");
+        Run r = RunGame(steps);
         if (!r.ok || r.stepMs.empty()) {
             state.SkipWithError(r.ok ? "no step logged" : r.error.c_str());
-            return;
+            return {};
         }
         ms.push_back(r.stepMs.front());
         state.SetIterationTime(r.stepMs.front() / 1000.0);
     }
-    Report(state, ms);
+    return ms;
 }
+
+void StartToFirstFrame(benchmark::State& state) { Report(state, TimeFirstStep(state, "wait 0\nend\n")); }
 BENCHMARK(StartToFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void StartToFinishedTitle(benchmark::State& state) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        Run r = RunGame(std::string("until ") + kFinishedTitlePixel + " 100000\nend\n");
-        if (!r.ok || r.stepMs.empty()) {
-            state.SkipWithError(r.ok ? "no step logged" : r.error.c_str());
-            return;
-        }
-        ms.push_back(r.stepMs.front());
-        state.SetIterationTime(r.stepMs.front() / 1000.0);
-    }
+    const std::vector<double> ms = TimeFirstStep(state, std::string("until ") + kFinishedTitlePixel + " 100000\nend\n");
     Report(state, ms);
     if (!ms.empty()) {
         std::vector<double> sorted = ms;

@@ -10,6 +10,7 @@
 
 #include "graphics/blend_rows.h"
 #include "graphics_fixture.h"
+#include "vector_widths.h"
 
 namespace {
 
@@ -159,20 +160,6 @@ std::string Where(uint32_t code, uint32_t mmx, int w, int y) {
 }
 
 constexpr int kRows = 3;
-
-// Runs the body with the 16-byte loops and, where the processor has them,
-// again with the 32-byte ones.
-template <class Body>
-void ForEachVectorWidth(Body body) {
-    bool saved = blend_rows::g_bWideVectors;
-    for (bool wide : {false, true}) {
-        if (wide && !saved) continue;
-        blend_rows::g_bWideVectors = wide;
-        SCOPED_TRACE(wide ? "32-byte vectors" : "16-byte vectors");
-        body();
-    }
-    blend_rows::g_bWideVectors = saved;
-}
 
 // The rectangle starts one pixel in on the destination and two on the
 // source, so no row begins at the start of its picture's memory.

@@ -12,20 +12,9 @@
 #include "graphics/blend_rows.h"
 #include "graphics/effect_blit.h"
 #include "graphics/zoom_rows.h"
+#include "vector_widths.h"
 
 namespace {
-
-template <class Body>
-void ForEachVectorWidth(Body body) {
-    const bool saved = blend_rows::g_bWideVectors;
-    for (bool wide : {false, true}) {
-        if (wide && !saved) continue;
-        blend_rows::g_bWideVectors = wide;
-        SCOPED_TRACE(wide ? "32-byte vectors" : "16-byte vectors");
-        body();
-    }
-    blend_rows::g_bWideVectors = saved;
-}
 
 // Runs of 0, of 255, of one value and of noise.
 void RandomWeights(std::mt19937& rng, BYTE* p, size_t n) {
