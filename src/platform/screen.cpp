@@ -51,8 +51,9 @@ Presenter& P() {
     return p;
 }
 
-// A window that is gone took its renderer with it: then the pointers are
-// only forgotten. The textures go with their renderer.
+// The renderer of a window already gone cannot be destroyed any more: then
+// the pointers are only forgotten (windows detach before they go, see
+// ScreenWindowDestroying). The textures go with their renderer.
 void DestroyRenderer(Presenter& p) {
     if (p.renderer && SDL_GetWindowFromID(p.rendererWindowId)) SDL_DestroyRenderer(p.renderer);
     p.rendererWindowId = 0;
@@ -308,6 +309,10 @@ void ScreenPresent(const RECT& changed) {
     if (p.hook) p.hook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
+void ScreenWindowDestroying(HWND window) {
+    if (window && P().window == window) ScreenAttachWindow(nullptr);
+}
+
 void ScreenAttachWindow(HWND window) {
     Presenter& p = P();
     if (p.window == window) return;
@@ -411,7 +416,11 @@ void ScreenEndFrame() {
     if (p.frameHook) p.frameHook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-ScreenStats ScreenGetStats() { return P().stats; }
+ScreenStats ScreenGetStats() {
+    ScreenStats st = P().stats;
+    st.scaling = P().renderer != nullptr;
+    return st;
+}
 
 void ScreenReset() {
     Presenter& p = P();

@@ -30,6 +30,7 @@ struct ScreenStats {
     RECT lastUpload{};       // picture rectangle of the last upload (empty: none)
     uint64_t uploadedPixels = 0;
     uint64_t unchanged = 0;  // presents asked for whose pixels were all as shown
+    bool scaling = false;    // a renderer scales the picture into the window
 };
 
 // Writes pixels (0x00RRGGBB per pixel) of the picture rectangle; the caller
@@ -59,6 +60,10 @@ bool ScreenIsMenuBarShown();
 // The window the picture is shown in; null detaches (before the window
 // goes). Until one is attached the presenter only keeps the picture.
 void ScreenAttachWindow(HWND window);
+// Called as a window is destroyed: when it is the one shown in, it is
+// detached while it still exists, so its renderer goes with it. A renderer
+// left behind would go on rescaling the mouse events of a later window.
+void ScreenWindowDestroying(HWND window);
 
 // The menu-bar code gives the presenter its overlay at every present, for a
 // bar `w` wide and `h` high: the bar and any open drop-downs below it over

@@ -231,6 +231,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     auto& ws = Windows();
     ws.erase(std::remove(ws.begin(), ws.end(), hwnd), ws.end());
+    ScreenWindowDestroying(hwnd);
     if (hwnd->sdl) SDL_DestroyWindow(hwnd->sdl);
     delete hwnd;
     return TRUE;

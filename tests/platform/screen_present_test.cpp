@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi.h"
+#include "platform/input_inject.h"
 #include "platform/screen.h"
 #include "platform/user32.h"
 
@@ -58,6 +59,51 @@ TEST_F(Screen, DisplaySettingsSwitchFullScreen) {
     mode.dmPelsWidth = 640;
     mode.dmPelsHeight = 480;
     EXPECT_EQ(DISP_CHANGE_BADMODE, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
+}
+
+LPARAM g_lastPress = -1;
+LRESULT CALLBACK PressRecorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN) g_lastPress = lParam;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A window destroyed while the picture is shown in it full screen takes the
+// presenter's scaling renderer with it: one left behind went on rescaling the
+// mouse of a later window (when that window took over the old one's memory),
+// so clicks missed.
+TEST_F(Screen, AWindowGoneInFullScreenLeavesNothingToMoveALaterWindowsMouse) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &PressRecorder;
+    wc.lpszClassName = "QM_PRESS_CLASS";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    auto create = [] {
+        return CreateWindowExA(0, "QM_PRESS_CLASS", "press", WS_CAPTION, 0, 0, 800, 600, nullptr, nullptr,
+                               nullptr, nullptr);
+    };
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        HWND shown = create();
+        ASSERT_NE(shown, nullptr);
+        ScreenAttachWindow(shown);
+        ScreenSetFullScreen(true);
+        ScreenPresent(RECT{0, 0, 800, 600});
+        ASSERT_TRUE(ScreenGetStats().scaling);
+        DestroyWindow(shown);
+        EXPECT_FALSE(ScreenGetStats().scaling) << "the renderer outlived its window";
+        ScreenPresent(RECT{0, 0, 800, 600});  // nothing left to show in
+        ScreenSetFullScreen(false);
+
+        HWND next = create();
+        ASSERT_NE(next, nullptr);
+        g_lastPress = -1;
+        QmInjectMouseButton(next, 1, true, 100, 200);
+        QmInjectMouseButton(next, 1, false, 100, 200);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        EXPECT_EQ(g_lastPress, MAKELPARAM(100, 200));
+        DestroyWindow(next);
+    }
+    UnregisterClassA("QM_PRESS_CLASS", nullptr);
 }
 
 }  // namespace
