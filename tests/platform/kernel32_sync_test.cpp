@@ -45,18 +45,35 @@ TEST_F(MutexTest, ANameExistsWhileAHandleCreatedForItIsOpen) {
 
 TEST_F(MutexTest, OfManyCopiesStartedTogetherExactlyOneCreatesTheName) {
     constexpr int kCopies = 8;
+    // Every copy holds what it got until all have tried, however late the
+    // system starts one: each says when it has tried, and waits for the end
+    // of the go pipe.
+    int tried[2], go[2];
+    ASSERT_EQ(pipe(tried), 0);
+    ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < kCopies; ++i) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(tried[0]);
+            close(go[1]);
             HANDLE h = CreateMutexA(nullptr, FALSE, "race");
             bool mine = h && GetLastError() != ERROR_ALREADY_EXISTS;
-            usleep(200000);  // hold it while the others try
+            char c = 1;
+            if (write(tried[1], &c, 1) != 1) _exit(2);
+            while (read(go[0], &c, 1) > 0) {
+            }
             _exit(mine ? 1 : 0);
         }
         children.push_back(pid);
     }
+    close(tried[1]);
+    close(go[0]);
+    char c;
+    for (int i = 0; i < kCopies; ++i) ASSERT_EQ(read(tried[0], &c, 1), 1);
+    close(go[1]);  // all have tried: let them go
+    close(tried[0]);
     int winners = 0;
     for (pid_t pid : children) {
         int status = 0;
