@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/dsound_output.h"
 #include "platform/kernel32.h"
+#include "platform/screen.h"
 #include "platform/user32.h"
 
 CTWLApp* g_pApp = nullptr;
@@ -125,6 +126,7 @@ void CTWLApp::IdleUntilNextFrame(DWORD waitsBefore) {
     // or the streams' refills would see cursors left behind.
     if (QmIsVirtualTime()) DirectSoundOutputCatchUp();
     CFrameLimiter& limiter = m_Draw.GetFrameLimiter();
+    ScreenSetUnpaced(limiter.GetRate() == 0);
     if (limiter.GetRate() == 0) {
         // Skip mode runs flat out; a virtual clock still moves on a little
         // each pass, or nothing timed would ever come due.

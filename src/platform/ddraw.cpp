@@ -378,7 +378,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* dst, IDirectDrawSurface* src, RECT* srcRec
             r.bottom -= origin.y;
         }
         RECT drawn = StretchCopy(GdiScreenTarget(), r, s, sr);
-        ScreenPresent(drawn);
+        ScreenPresentFrame(drawn);
         return DD_OK;
     }
     if (!m_bits) return DDERR_UNSUPPORTED;

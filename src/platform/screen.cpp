@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/ddraw_window.h"
+#include "platform/winmm.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ struct Presenter {
     ScreenMenuBarPainter painter;
     ScreenPresentHook hook;
     ScreenPresentHook frameHook;
+    // Unpaced: frames kept since the window was last shown, and when it was.
+    bool unpaced = false;
+    bool pendingAny = false;
+    RECT pending{};
+    DWORD lastShowMs = 0;
 };
 
 Presenter& P() {
@@ -77,6 +83,13 @@ RECT Clip(const RECT& r) {
 }
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
 
 // The rows of c whose pixels differ from what was shown, copied into the
 // shown picture; empty when none does.
@@ -290,7 +303,13 @@ uint32_t* ScreenPixels() { return P().picture.data(); }
 
 void ScreenPresent(const RECT& changed) {
     Presenter& p = P();
-    const RECT asked = Clip(changed);
+    RECT asked = Clip(changed);
+    if (p.pendingAny) {
+        asked = Union(asked, p.pending);
+        p.pendingAny = false;
+        p.pending = RECT{0, 0, 0, 0};
+    }
+    p.lastShowMs = timeGetTime();
     const bool whole = !p.shownValid;
     RECT c = asked;
     if (whole) {
@@ -311,6 +330,26 @@ void ScreenPresent(const RECT& changed) {
 
 void ScreenWindowDestroying(HWND window) {
     if (window && P().window == window) ScreenAttachWindow(nullptr);
+}
+
+void ScreenPresentFrame(const RECT& changed) {
+    Presenter& p = P();
+    if (p.unpaced && !p.captureWanted && timeGetTime() - p.lastShowMs < kScreenUnpacedShowMs) {
+        const RECT c = Clip(changed);
+        if (Empty(c)) return;  // nothing of the picture changed
+        p.pending = Union(p.pending, c);
+        p.pendingAny = true;
+        p.stats.deferred++;
+        return;
+    }
+    ScreenPresent(changed);
+}
+
+void ScreenSetUnpaced(bool on) {
+    Presenter& p = P();
+    if (p.unpaced == on) return;
+    p.unpaced = on;
+    if (!on && p.pendingAny) ScreenPresent(RECT{0, 0, 0, 0});
 }
 
 void ScreenAttachWindow(HWND window) {
@@ -413,6 +452,8 @@ void ScreenSetFrameSource(void (*source)()) { g_frameSource = source; }
 void ScreenEndFrame() {
     if (g_frameSource) g_frameSource();
     Presenter& p = P();
+    if (p.pendingAny && (!p.unpaced || timeGetTime() - p.lastShowMs >= kScreenUnpacedShowMs))
+        ScreenPresent(RECT{0, 0, 0, 0});
     if (p.frameHook) p.frameHook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
@@ -430,6 +471,10 @@ void ScreenReset() {
     p.hook = nullptr;
     p.frameHook = nullptr;
     p.painter = nullptr;
+    p.unpaced = false;
+    p.pendingAny = false;
+    p.pending = RECT{0, 0, 0, 0};
+    p.lastShowMs = 0;
     if (p.fullScreen && p.window) DDWindowSetFullScreen(p.window, false);
     p.fullScreen = false;
     p.barShown = false;

@@ -30,6 +30,7 @@ struct ScreenStats {
     RECT lastUpload{};       // picture rectangle of the last upload (empty: none)
     uint64_t uploadedPixels = 0;
     uint64_t unchanged = 0;  // presents asked for whose pixels were all as shown
+    uint64_t deferred = 0;   // unpaced frames kept for a later show
     bool scaling = false;    // a renderer scales the picture into the window
 };
 
@@ -41,6 +42,16 @@ uint32_t* ScreenPixels();
 // does, nothing is shown at all. An empty rectangle always shows the frame
 // (the menu bar over it changed).
 void ScreenPresent(const RECT& changed);
+// A game frame's present (the primary surface's blit). While the game runs
+// unpaced the window is shown at most once per kScreenUnpacedShowMs: a frame
+// in between only keeps its picture (the frame hook and captures see it) and
+// its rectangle, shown with the next that is due or at the end of a frame
+// once the time has come. Otherwise as ScreenPresent.
+void ScreenPresentFrame(const RECT& changed);
+constexpr DWORD kScreenUnpacedShowMs = 16;
+// The main loop says whether it runs unpaced (skip mode: no frame rate).
+// Leaving it shows what was kept at once.
+void ScreenSetUnpaced(bool on);
 
 // Full screen at the picture's logical size on the desktop.
 void ScreenSetFullScreen(bool on);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/alpha_mask.h"
+#include "scene/changed_rows.h"
 #include "scene/clipped_blit.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
@@ -256,7 +257,7 @@ void CGameMain::Draw() {
     } else if (m_nRecompose == 1 && drawer) {
         m_GameScreen.Blt(0, 0, 800, 600, &m_Composed, 0, 0, 0);
         DrawWindows(&m_GameScreen, state);
-        screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
+        CopyChangedRows(screen, &m_GameScreen);
         m_nRecompose = 0;
         m_bButtonsChanged = false;
         m_ButtonsDrawn = ButtonDraws();

@@ -1,10 +1,14 @@
 // The presenter: hooks, captures and the display settings it stands behind.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "platform/gdi.h"
 #include "platform/input_inject.h"
 #include "platform/screen.h"
 #include "platform/user32.h"
+#include "support/virtual_time.h"
 
 namespace {
 
@@ -33,6 +37,79 @@ TEST_F(Screen, PresentHookSeesEachFrame) {
     EXPECT_EQ(2, frames) << "a frame with nothing changed is still a frame";
     ScreenStats st = ScreenGetStats();
     EXPECT_EQ(0, st.lastUpload.right - st.lastUpload.left) << "nothing of the picture was uploaded";
+}
+
+// Unpaced (skip mode) the frames between two shows only keep their picture:
+// the frame hook sees every one, the window is shown once per interval with
+// everything the kept frames changed, and leaving skip mode shows at once.
+TEST_F(Screen, UnpacedFramesAreShownAtTheDisplaysRate) {
+    VirtualTimeScope clock;
+    int shows = 0, frames = 0;
+    std::vector<uint32_t> lastShown;
+    uint32_t frameSaw = 0;
+    ScreenSetPresentHook([&](const uint32_t* px, int w, int h) {
+        ++shows;
+        lastShown.assign(px, px + size_t(w) * h);
+    });
+    ScreenSetFrameHook([&](const uint32_t* px, int w, int) {
+        ++frames;
+        frameSaw = px[10 * w + 10];
+    });
+    uint32_t* picture = ScreenPixels();
+    ScreenPresentFrame(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    ScreenEndFrame();
+    ASSERT_EQ(1, shows) << "paced, every frame is shown";
+    ScreenSetUnpaced(true);
+    QmAdvanceTime(kScreenUnpacedShowMs);
+    // A table of frames: where each draws (and presents, when it draws at
+    // all), the time it takes, whether the window is shown in it.
+    struct Frame {
+        RECT drawn;
+        DWORD ms;
+        bool shown;
+    };
+    const Frame table[] = {
+        {{10, 10, 11, 11}, 1, true},                          // the interval since the last show has passed
+        {{20, 30, 40, 50}, 1, false},                         // kept
+        {{10, 10, 11, 11}, 1, false},                         // kept
+        {{500, 400, 600, 420}, kScreenUnpacedShowMs, false},  // kept: the interval runs out after it
+        {{0, 0, 0, 0}, 1, true},   // presents nothing: its end shows the kept frames
+        {{0, 0, 0, 0}, 1, false},  // nothing kept, nothing to show
+    };
+    uint32_t colour = 0x010101;
+    for (size_t i = 0; i < std::size(table); ++i) {
+        const Frame& f = table[i];
+        const int before = shows;
+        colour += 0x030201;
+        for (LONG y = f.drawn.top; y < f.drawn.bottom; ++y)
+            for (LONG x = f.drawn.left; x < f.drawn.right; ++x) picture[y * SCREEN_WIDTH + x] = colour;
+        if (f.drawn.right > 0) ScreenPresentFrame(f.drawn);
+        ScreenEndFrame();
+        EXPECT_EQ(f.shown ? before + 1 : before, shows) << "frame " << i;
+        if (f.drawn.left == 10) {
+            EXPECT_EQ(colour, frameSaw) << "the frame hook sees frame " << i;
+        }
+        QmAdvanceTime(f.ms);
+    }
+    EXPECT_EQ(7, frames);
+    EXPECT_EQ(3u, ScreenGetStats().deferred);
+    EXPECT_EQ(std::vector<uint32_t>(picture, picture + SCREEN_WIDTH * SCREEN_HEIGHT), lastShown)
+        << "the kept frames' changes all reached the window";
+    const RECT up = ScreenGetStats().lastUpload;
+    EXPECT_EQ(10, up.left) << "the union of the kept frames' rectangles";
+    EXPECT_EQ(10, up.top);
+    EXPECT_EQ(600, up.right);
+    EXPECT_EQ(420, up.bottom);
+    picture[7] = 0x00ABCDEF;
+    ScreenPresentFrame(RECT{7, 0, 8, 1});
+    EXPECT_EQ(4u, ScreenGetStats().deferred);
+    const int before = shows;
+    ScreenSetUnpaced(false);
+    EXPECT_EQ(before + 1, shows) << "leaving skip mode shows what was kept at once";
+    EXPECT_EQ(0x00ABCDEFu, lastShown[7]);
+    ScreenPresentFrame(RECT{7, 0, 8, 1});
+    EXPECT_EQ(before + 2, shows) << "paced again, every frame is shown";
+    EXPECT_EQ(4u, ScreenGetStats().deferred);
 }
 
 TEST_F(Screen, DisplaySettingsSwitchFullScreen) {
