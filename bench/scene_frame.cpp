@@ -32,6 +32,7 @@
 #include "script/script.h"
 #include "script/script_state.h"
 #include "sound/sound_channel_calls.h"
+#include "support/demo_scene_host.h"
 
 #ifndef QM_GAME_DIR
 #define QM_GAME_DIR "game"  // without the demo build: run it from the build folder
@@ -52,27 +53,6 @@ public:
     void SetBufferMute(int, int) override {}
     int IsBufferLoop(int) override { return 0; }
     int IsBufferPlaying(int) override { return 0; }
-};
-
-class FrameHost : public CSceneHost {
-public:
-    CTaskManager* Tasks() override { return &tasks; }
-    CMsgReceiverList* Receivers() override { return &receivers; }
-    CDirectDrawSurface* SecondarySurface() override { return &secondary; }
-    CArchive* PictureArchive() override { return &pictures; }
-    CScript* Script() override { return &script; }
-    CFontDraw* Font() override { return &font; }
-    CLayoutTable* Layout() override { return &layout; }
-    DWORD Now() override { return now; }
-
-    CTaskManager tasks;
-    CMsgReceiverList receivers;
-    CDirectDrawSurface secondary;
-    CArchive pictures, scripts;
-    CScript script;
-    CFontDraw font;
-    CLayoutTable layout;
-    DWORD now = 100000;
 };
 
 struct ClickWait {
@@ -154,7 +134,7 @@ struct ClickWait {
     }
 
     SilentChannels channels;
-    FrameHost host;
+    DemoSceneHost host;
     CMesWinDraw drawer;
     CGameMain scene;
     bool ready = false;

@@ -28,29 +28,13 @@
 #include "script/layout_table.h"
 #include "script/save_data.h"
 #include "script/script.h"
+#include "support/demo_scene_host.h"
 
 namespace {
 
-class Host : public CSceneHost {
-public:
-    CTaskManager* Tasks() override { return &tasks; }
-    CMsgReceiverList* Receivers() override { return &receivers; }
-    CDirectDrawSurface* SecondarySurface() override { return &secondary; }
-    CArchive* PictureArchive() override { return &pictures; }
-    CScript* Script() override { return &script; }
-    CFontDraw* Font() override { return &font; }
-    CLayoutTable* Layout() override { return &layout; }
-    DWORD Now() override { return now; }
-
-    CTaskManager tasks;
-    CMsgReceiverList receivers;
-    CDirectDrawSurface secondary;
-    CArchive scripts, pictures;
-    CScript script;
-    CFontDraw font;
-    CLayoutTable layout;
+// The demo's host, with the backlog the save state refers to.
+struct Host : DemoSceneHost {
     HistoryRing backlog{};
-    DWORD now = 100000;
 };
 
 struct Game {
