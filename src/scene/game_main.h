@@ -125,6 +125,9 @@ public:
     int SetColorLayer(LayerInfo* layer, int w, int h, BYTE r, BYTE g, BYTE b, BYTE a);
     int FreeLayer(LayerInfo* layer);
     void ComposeLayers(CDirectDrawSurface* dest, SceneLayerTable* table);
+    // Draws the first layer when it covers dest opaquely at full size; its
+    // place in the order, or -1 when it does not (nothing is drawn then).
+    int CoveringFirstLayer(CDirectDrawSurface* dest, const SceneLayerTable* table);
     void ComposeLayersMasked(CDirectDrawSurface* dest, SceneLayerTable* table);
     int ApplyLayerMask(ScriptState* state, int layer);
     CDirectDrawSurface* GetWorkSurface(int i);

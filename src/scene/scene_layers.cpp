@@ -71,16 +71,37 @@ int CGameMain::FreeLayer(LayerInfo* layer) {
     return 1;
 }
 
+// The first layer drawn, when it is an opaque copy at full size that covers
+// the whole screen: its copy then stands for the black fill under it.
+int CGameMain::CoveringFirstLayer(CDirectDrawSurface* d, const SceneLayerTable* t) {
+    for (int k = 0; k < kSceneLayerCount; ++k) {
+        const int L = t->order[k];
+        if (L < 0 || L >= kSceneLayerCount) continue;
+        const LayerInfo& layer = t->layers[L];
+        if (layer.visible != 1 || layer.priority == -1) continue;
+        CDirectDrawSurface* s = m_ImageTable.GetSurface(layer.slot);
+        if (!s) continue;
+        const int X = layer.x - t->scrollX, Y = layer.y - t->scrollY;
+        const bool covers = static_cast<float>(layer.rate) == 100.0f && layer.blitMode == 0 && X <= 0 && Y <= 0 &&
+                            int64_t{X} + s->GetWidth() >= d->GetWidth() && int64_t{Y} + s->GetHeight() >= d->GetHeight();
+        // Only a surface copy says whether it was done; the software picture's does not.
+        if (!covers || d->GetPixelFormat() == 0) return -1;
+        return d->Blt(X, Y, s->GetWidth(), s->GetHeight(), s, 0, 0, 0) == DRAW_OK ? k : -1;
+    }
+    return -1;
+}
+
 void CGameMain::ComposeLayers(CDirectDrawSurface* d, SceneLayerTable* t) {
     if (!d || !t) return;
     const int w = d->GetWidth(), h = d->GetHeight();
-    d->FillRect(0, 0, w, h, 0, 0, 0);
+    const int drawn = CoveringFirstLayer(d, t);
+    if (drawn < 0) d->FillRect(0, 0, w, h, 0, 0, 0);
     ScriptState* state = State();
     for (int k = 0; k < kSceneLayerCount; ++k) {
         const int L = t->order[k];
         if (L < 0 || L >= kSceneLayerCount) continue;
         const LayerInfo& layer = t->layers[L];
-        if (layer.visible == 1 && layer.priority != -1) {
+        if (layer.visible == 1 && layer.priority != -1 && k != drawn) {
             CDirectDrawSurface* s = m_ImageTable.GetSurface(layer.slot);
             if (s) {
                 const int sw = s->GetWidth(), sh = s->GetHeight();

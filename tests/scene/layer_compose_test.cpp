@@ -8,6 +8,8 @@
 #include "engine/archive.h"
 #include "engine/format_keys.h"
 #include "exm_writer.h"
+#include "graphics/direct_draw_manager.h"
+#include "platform/ddraw_test.h"
 #include "scene/game_main.h"
 #include "scene/layer_order.h"
 #include "scene_fixture.h"
@@ -204,6 +206,70 @@ TEST_F(LayerCompose, TheFilterFollowsEveryChangeOfItsName) {
     Compose();
     EXPECT_EQ(At(20, 20), (Bgr{0, 0, 0})) << "filter off";
     m_Scene.SetHost(nullptr);
+}
+
+// With surfaces in the screen's format, a first layer that covers the whole
+// screen with an opaque copy at full size stands for the black fill under it;
+// wherever it leaves a pixel uncovered, that pixel is black as before.
+TEST(LayerComposeOnSurfaces, TheFillIsLeftOutOnlyUnderAWholeOpaqueFirstLayer) {
+    DDTestSetDesktopFormat(32, 0xFF0000, 0xFF00, 0xFF);
+    g_DirectDrawManager.Init(nullptr, 0, 0);
+    g_DirectDrawManager.SetFormatCode(8888);
+    struct Case {
+        const char* what;
+        int w, h, x, y, rate, mode;
+        bool whole;  // the layer's colour everywhere
+    };
+    const Case cases[] = {
+        {"an exact fit", 40, 40, 0, 0, 100, 0, true},
+        {"larger, moved up and left", 60, 50, -10, -5, 100, 0, true},
+        {"one column short", 39, 40, 0, 0, 100, 0, false},
+        {"moved one row down", 40, 40, 0, 1, 100, 0, false},
+        {"moved one column right", 41, 40, 1, 0, 100, 0, false},
+        {"at half size", 80, 80, 0, 0, 50, 0, false},
+        {"blended", 40, 40, 0, 0, 100, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameMain scene;
+        SceneLayerTable table;
+        std::memset(&table, 0, sizeof table);
+        for (LayerInfo& l : table.layers) {
+            l.slot = -1;
+            l.priority = -1;
+        }
+        CDirectDrawSurface dest;
+        ASSERT_EQ(dest.Create(40, 40, 2048), 0);
+        ASSERT_EQ(dest.GetPixelFormat(), 8888u);
+        dest.FillRect(0, 0, 40, 40, 200, 0, 200);  // what the last frame left
+        LayerInfo& bg = table.layers[0];
+        scene.SetColorLayer(&bg, c.w, c.h, 30, 20, 10, 255);
+        bg.priority = 100;
+        bg.x = c.x;
+        bg.y = c.y;
+        bg.rate = c.rate;
+        bg.blitMode = c.mode;
+        SortLayerOrder(&table);
+        scene.ComposeLayers(&dest, &table);
+        int left = 0, black = 0, layer = 0;
+        const uint8_t* bits = dest.Lock();
+        ASSERT_NE(bits, nullptr);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint8_t* p = bits + y * dest.GetPitch() + x * 4;
+                left += p[0] == 200 && p[1] == 0 && p[2] == 200;
+                black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+                layer += p[0] == 10 && p[1] == 20 && p[2] == 30;
+            }
+        dest.Unlock();
+        EXPECT_EQ(left, 0) << "the last frame shows through";
+        if (c.whole) EXPECT_EQ(layer, 1600);
+        if (c.rate == 100 && c.mode == 0 && !c.whole) EXPECT_GT(black, 0);
+        scene.Images().Clear();
+        dest.Free();
+    }
+    g_DirectDrawManager.Reset();
+    DDTestReset();
 }
 
 }  // namespace
