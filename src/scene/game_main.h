@@ -128,6 +128,7 @@ public:
     // Draws the first layer when it covers dest opaquely at full size; its
     // place in the order, or -1 when it does not (nothing is drawn then).
     int CoveringFirstLayer(CDirectDrawSurface* dest, const SceneLayerTable* table);
+    CDirectDrawSurface* ShownLayerAt(const SceneLayerTable* table, int k, const LayerInfo** layer);
     void ComposeLayersMasked(CDirectDrawSurface* dest, SceneLayerTable* table);
     int ApplyLayerMask(ScriptState* state, int layer);
     CDirectDrawSurface* GetWorkSurface(int i);

@@ -71,16 +71,25 @@ int CGameMain::FreeLayer(LayerInfo* layer) {
     return 1;
 }
 
+// The surface of the layer at place k of the order when it is shown, with
+// the layer; null when the place is empty, the layer hidden or pictureless.
+CDirectDrawSurface* CGameMain::ShownLayerAt(const SceneLayerTable* t, int k, const LayerInfo** layer) {
+    const int L = t->order[k];
+    if (L < 0 || L >= kSceneLayerCount) return nullptr;
+    const LayerInfo& l = t->layers[L];
+    if (l.visible != 1 || l.priority == -1) return nullptr;
+    *layer = &l;
+    return m_ImageTable.GetSurface(l.slot);
+}
+
 // The first layer drawn, when it is an opaque copy at full size that covers
 // the whole screen: its copy then stands for the black fill under it.
 int CGameMain::CoveringFirstLayer(CDirectDrawSurface* d, const SceneLayerTable* t) {
     for (int k = 0; k < kSceneLayerCount; ++k) {
-        const int L = t->order[k];
-        if (L < 0 || L >= kSceneLayerCount) continue;
-        const LayerInfo& layer = t->layers[L];
-        if (layer.visible != 1 || layer.priority == -1) continue;
-        CDirectDrawSurface* s = m_ImageTable.GetSurface(layer.slot);
+        const LayerInfo* shown = nullptr;
+        CDirectDrawSurface* s = ShownLayerAt(t, k, &shown);
         if (!s) continue;
+        const LayerInfo& layer = *shown;
         const int X = layer.x - t->scrollX, Y = layer.y - t->scrollY;
         const bool covers = static_cast<float>(layer.rate) == 100.0f && layer.blitMode == 0 && X <= 0 && Y <= 0 &&
                             int64_t{X} + s->GetWidth() >= d->GetWidth() && int64_t{Y} + s->GetHeight() >= d->GetHeight();
@@ -152,12 +161,10 @@ void CGameMain::ComposeLayersMasked(CDirectDrawSurface* d, SceneLayerTable* t) {
     d->FillRect(0, 0, w, h, 0, 0, 0);
     CScript* script = Script();
     for (int k = 0; k < kSceneLayerCount; ++k) {
-        const int L = t->order[k];
-        if (L < 0 || L >= kSceneLayerCount) continue;
-        const LayerInfo& layer = t->layers[L];
-        if (layer.visible != 1 || layer.priority == -1) continue;
-        CDirectDrawSurface* s = m_ImageTable.GetSurface(layer.slot);
+        const LayerInfo* shown = nullptr;
+        CDirectDrawSurface* s = ShownLayerAt(t, k, &shown);
         if (!s) continue;
+        const LayerInfo& layer = *shown;
         const int sw = s->GetWidth(), sh = s->GetHeight();
         const int X = layer.x - t->scrollX, Y = layer.y - t->scrollY;
         if (static_cast<float>(layer.rate) == 100.0f) {
