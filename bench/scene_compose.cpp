@@ -87,46 +87,17 @@ void MemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
-void ComposeBackgroundAndThreeCharacters(benchmark::State& state) {
+// Composes the scene, with its characters at the rate (100: full size) or
+// left out (0), on the vector loops of the width given.
+void Compose(benchmark::State& state, int characterRate, bool wideVectors) {
     Scene s;
     state.counters["format"] = static_cast<double>(s.screen.GetPixelFormat());
-    for (auto _ : state) {
-        s.scene.ComposeLayers(&s.screen, &s.table);
-        benchmark::ClobberMemory();
+    for (int c = 1; c <= 3; ++c) {
+        if (characterRate == 0) s.table.layers[c].visible = 0;
+        else s.table.layers[c].rate = characterRate;
     }
-    Report(state, s.frameBytes);
-}
-BENCHMARK(ComposeBackgroundAndThreeCharacters)->Unit(benchmark::kMicrosecond);
-
-void ComposeWithHalfSizeCharacters(benchmark::State& state) {
-    Scene s;
-    for (int c = 1; c <= 3; ++c) s.table.layers[c].rate = 50;
-    for (auto _ : state) {
-        s.scene.ComposeLayers(&s.screen, &s.table);
-        benchmark::ClobberMemory();
-    }
-    Report(state, s.frameBytes);
-}
-BENCHMARK(ComposeWithHalfSizeCharacters)->Unit(benchmark::kMicrosecond);
-
-// The fill and the background alone: what the characters add to.
-void ComposeBackgroundOnly(benchmark::State& state) {
-    Scene s;
-    for (int c = 1; c <= 3; ++c) s.table.layers[c].visible = 0;
-    for (auto _ : state) {
-        s.scene.ComposeLayers(&s.screen, &s.table);
-        benchmark::ClobberMemory();
-    }
-    Report(state, s.frameBytes);
-}
-BENCHMARK(ComposeBackgroundOnly)->Unit(benchmark::kMicrosecond);
-
-// The same on the 16-byte vector loops, as on a processor without AVX2.
-void ComposeWithHalfSizeCharacters16ByteVectors(benchmark::State& state) {
-    Scene s;
-    for (int c = 1; c <= 3; ++c) s.table.layers[c].rate = 50;
     const bool saved = blend_rows::g_bWideVectors;
-    blend_rows::g_bWideVectors = false;
+    blend_rows::g_bWideVectors = saved && wideVectors;
     for (auto _ : state) {
         s.scene.ComposeLayers(&s.screen, &s.table);
         benchmark::ClobberMemory();
@@ -134,6 +105,19 @@ void ComposeWithHalfSizeCharacters16ByteVectors(benchmark::State& state) {
     blend_rows::g_bWideVectors = saved;
     Report(state, s.frameBytes);
 }
+
+void ComposeBackgroundAndThreeCharacters(benchmark::State& state) { Compose(state, 100, true); }
+BENCHMARK(ComposeBackgroundAndThreeCharacters)->Unit(benchmark::kMicrosecond);
+
+void ComposeWithHalfSizeCharacters(benchmark::State& state) { Compose(state, 50, true); }
+BENCHMARK(ComposeWithHalfSizeCharacters)->Unit(benchmark::kMicrosecond);
+
+// The fill and the background alone: what the characters add to.
+void ComposeBackgroundOnly(benchmark::State& state) { Compose(state, 0, true); }
+BENCHMARK(ComposeBackgroundOnly)->Unit(benchmark::kMicrosecond);
+
+// The same on the 16-byte vector loops, as on a processor without AVX2.
+void ComposeWithHalfSizeCharacters16ByteVectors(benchmark::State& state) { Compose(state, 50, false); }
 BENCHMARK(ComposeWithHalfSizeCharacters16ByteVectors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
