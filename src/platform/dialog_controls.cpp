@@ -116,13 +116,24 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// What every control's procedure starts with: the state made at creation,
+// the messages all controls answer alike. The control's state when the
+// message is left to the control; null when it was answered (in *result).
+QmControlState* Begin(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, QmControlKind kind, LRESULT* result) {
     if (msg == WM_NCCREATE) {
-        qm_dialog::AddState(hwnd, QmControlKind::Static);
-        return TRUE;
+        qm_dialog::AddState(hwnd, kind);
+        *result = TRUE;
+        return nullptr;
     }
-    LRESULT r;
-    Common(hwnd, msg, wParam, lParam, &r);
+    if (Common(hwnd, msg, wParam, lParam, result)) return nullptr;
+    QmControlState* st = qm_dialog::State(hwnd);
+    if (!st) *result = 0;
+    return st;
+}
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = 0;
+    Begin(hwnd, msg, wParam, lParam, QmControlKind::Static, &r);
     return r;
 }
 
@@ -192,14 +203,9 @@ void ListSelectByUser(HWND hwnd, QmControlState* st, int index) {
 }
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        qm_dialog::AddState(hwnd, QmControlKind::ListBox);
-        return TRUE;
-    }
-    LRESULT r;
-    if (Common(hwnd, msg, wParam, lParam, &r)) return r;
-    QmControlState* st = qm_dialog::State(hwnd);
-    if (!st) return 0;
+    LRESULT r = 0;
+    QmControlState* st = Begin(hwnd, msg, wParam, lParam, QmControlKind::ListBox, &r);
+    if (!st) return r;
     const int count = static_cast<int>(st->items.size());
     switch (msg) {
         case LB_ADDSTRING:
@@ -287,14 +293,9 @@ void TabSelectByUser(HWND hwnd, QmControlState* st, int index) {
 }
 
 LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        qm_dialog::AddState(hwnd, QmControlKind::Tab);
-        return TRUE;
-    }
-    LRESULT r;
-    if (Common(hwnd, msg, wParam, lParam, &r)) return r;
-    QmControlState* st = qm_dialog::State(hwnd);
-    if (!st) return 0;
+    LRESULT r = 0;
+    QmControlState* st = Begin(hwnd, msg, wParam, lParam, QmControlKind::Tab, &r);
+    if (!st) return r;
     const int count = static_cast<int>(st->items.size());
     switch (msg) {
         case TCM_INSERTITEMA: {
@@ -355,14 +356,9 @@ int TrackPosAt(HWND hwnd, QmControlState* st, int x) {
 }
 
 LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        qm_dialog::AddState(hwnd, QmControlKind::Trackbar);
-        return TRUE;
-    }
-    LRESULT r;
-    if (Common(hwnd, msg, wParam, lParam, &r)) return r;
-    QmControlState* st = qm_dialog::State(hwnd);
-    if (!st) return 0;
+    LRESULT r = 0;
+    QmControlState* st = Begin(hwnd, msg, wParam, lParam, QmControlKind::Trackbar, &r);
+    if (!st) return r;
     const int page = std::max(1, (st->rangeMax - st->rangeMin) / 5);
     switch (msg) {
         case TBM_GETPOS: return st->pos;
@@ -413,14 +409,9 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        qm_dialog::AddState(hwnd, QmControlKind::Tooltip);
-        return TRUE;
-    }
-    LRESULT r;
-    if (Common(hwnd, msg, wParam, lParam, &r)) return r;
-    QmControlState* st = qm_dialog::State(hwnd);
-    if (!st) return 0;
+    LRESULT r = 0;
+    QmControlState* st = Begin(hwnd, msg, wParam, lParam, QmControlKind::Tooltip, &r);
+    if (!st) return r;
     switch (msg) {
         case TTM_ADDTOOLA: {
             const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
