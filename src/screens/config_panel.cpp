@@ -6,6 +6,7 @@
 #include "engine/task_manager.h"
 #include "platform/codepage.h"
 #include "screens/config_panel_host.h"
+#include "screens/modal_pause.h"
 #include "script/system_settings.h"
 
 namespace {
@@ -63,8 +64,7 @@ int CConfigPanel::Start(PauseLink* waiter) {
     m_PauseLink.SetPause(0);
     m_PauseLink.SetResume(0);
     m_PauseLink.SetWaiter(waiter);
-    tasks->SetPause(0x70000000u, 0x90000000u, 1);
-    receivers->SetPause(0x80000000u, 0x80000000u, 1);
+    SetPauseUnderModalScreen(tasks, receivers, true);
     CTask::m_bPaused = 0;
     CMsgReceiver::m_bPaused = 0;
     return 1;
@@ -78,8 +78,7 @@ void CConfigPanel::End() {
     m_bRemoved = 1;
     m_PauseLink.SetPause(1);
     m_PauseLink.WakeWaiter();
-    m_pHost->GetTasks()->SetPause(0x70000000u, 0x90000000u, 0);
-    m_pHost->GetReceivers()->SetPause(0x80000000u, 0x80000000u, 0);
+    SetPauseUnderModalScreen(m_pHost->GetTasks(), m_pHost->GetReceivers(), false);
 }
 
 int CConfigPanel::Apply() {

@@ -9,6 +9,7 @@
 #include "engine/task_manager.h"
 #include "platform/user32.h"
 #include "screens/confirm_dialog_host.h"
+#include "screens/modal_pause.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ int CConfirmDialog::Open(CDirectDrawSurface* screen, int closeWithFade, const ch
     tasks->AddTask(static_cast<CTask*>(this), kPriority);
     m_bKilled = 0;
     m_bRemoved = 0;
-    tasks->SetPause(0x70000000u, 0x90000000u, 1);
-    receivers->SetPause(0x80000000u, 0x80000000u, 1);
+    SetPauseUnderModalScreen(tasks, receivers, true);
     CTask::m_bPaused = 0;
     CMsgReceiver::m_bPaused = 0;
     m_PauseLink.SetPause(0);
@@ -174,8 +174,7 @@ void CConfirmDialog::Close() {
     m_Parts.Free();
     m_bKilled = 1;
     m_bRemoved = 1;
-    m_pHost->GetTasks()->SetPause(0x70000000u, 0x90000000u, 0);
-    m_pHost->GetReceivers()->SetPause(0x80000000u, 0x80000000u, 0);
+    SetPauseUnderModalScreen(m_pHost->GetTasks(), m_pHost->GetReceivers(), false);
     m_PauseLink.SetPause(1);
     m_PauseLink.WakeWaiter();
 }

@@ -12,6 +12,7 @@
 #include "platform/user32.h"
 #include "screens/confirm_dialog.h"
 #include "screens/save_load_host.h"
+#include "screens/modal_pause.h"
 #include "script/message_page.h"
 #include "script/save_data.h"
 
@@ -75,8 +76,7 @@ int CSaveLoad::Open(CDirectDrawSurface* screen, int mode) {
     m_bRemoved = 0;
     m_PauseLink.SetPause(0);
     m_PauseLink.SetResume(0);
-    tasks->SetPause(0x70000000u, 0x90000000u, 1);
-    receivers->SetPause(0x80000000u, 0x80000000u, 1);
+    SetPauseUnderModalScreen(tasks, receivers, true);
     CTask::m_bPaused = 0;
     CMsgReceiver::m_bPaused = 0;
     m_pHost->GetSystemButtons();
@@ -415,8 +415,7 @@ void CSaveLoad::Close() {
     m_nState = 7;
     m_PauseLink.SetPause(1);
     m_PauseLink.WakeWaiter();
-    m_pHost->GetTasks()->SetPause(0x70000000u, 0x90000000u, 0);
-    m_pHost->GetReceivers()->SetPause(0x80000000u, 0x80000000u, 0);
+    SetPauseUnderModalScreen(m_pHost->GetTasks(), m_pHost->GetReceivers(), false);
 }
 
 int CSaveLoad::Execute(int slot) {
