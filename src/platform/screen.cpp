@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/ddraw_window.h"
+#include "platform/rect.h"
 #include "platform/winmm.h"
 
 namespace {
@@ -82,19 +83,10 @@ RECT Clip(const RECT& r) {
     return c;
 }
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 // The rows of c whose pixels differ from what was shown, copied into the
 // shown picture; empty when none does.
 RECT TakeChangedRows(Presenter& p, const RECT& c) {
-    if (Empty(c)) return RECT{0, 0, 0, 0};
+    if (IsEmptyRect(c)) return RECT{0, 0, 0, 0};
     const size_t bytes = static_cast<size_t>(c.right - c.left) * 4;
     LONG first = -1, last = -1;
     for (LONG y = c.top; y < c.bottom; ++y) {
@@ -178,7 +170,7 @@ bool ShowOnSurface(Presenter& p, SDL_Window* w, const RECT& c, bool whole) {
         rects[n++] = SDL_Rect{0, 0, s->w, s->h};
     } else {
         const bool overlayChanged = o.version != p.overlayVersion || o.rows != p.overlayRows;
-        if (!Empty(c)) {
+        if (!IsEmptyRect(c)) {
             const int w4 = std::min<int>(c.right, s->w) - c.left;
             for (LONG y = c.top; y < c.bottom && y + top < s->h; ++y)
                 if (w4 > 0)
@@ -256,7 +248,7 @@ bool ShowOnRenderer(Presenter& p, SDL_Window* w, const RECT& c, bool whole) {
     if (!EnsureRenderer(p, w)) return false;
     if (!had) whole = true;
     const RECT up = whole ? RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT} : c;
-    if (!Empty(up)) {
+    if (!IsEmptyRect(up)) {
         SDL_Rect r{up.left, up.top, up.right - up.left, up.bottom - up.top};
         SDL_UpdateTexture(p.texture, &r, p.picture.data() + static_cast<size_t>(up.top) * SCREEN_WIDTH + up.left,
                           SCREEN_WIDTH * 4);
@@ -305,7 +297,7 @@ void ScreenPresent(const RECT& changed) {
     Presenter& p = P();
     RECT asked = Clip(changed);
     if (p.pendingAny) {
-        asked = Union(asked, p.pending);
+        asked = UnionRect(asked, p.pending);
         p.pendingAny = false;
         p.pending = RECT{0, 0, 0, 0};
     }
@@ -316,7 +308,7 @@ void ScreenPresent(const RECT& changed) {
         p.shown = p.picture;
     } else {
         c = TakeChangedRows(p, asked);
-        if (Empty(c) && !Empty(asked) && !p.captureWanted) {
+        if (IsEmptyRect(c) && !IsEmptyRect(asked) && !p.captureWanted) {
             p.stats.unchanged++;
             return;
         }
@@ -336,8 +328,8 @@ void ScreenPresentFrame(const RECT& changed) {
     Presenter& p = P();
     if (p.unpaced && !p.captureWanted && timeGetTime() - p.lastShowMs < kScreenUnpacedShowMs) {
         const RECT c = Clip(changed);
-        if (Empty(c)) return;  // nothing of the picture changed
-        p.pending = Union(p.pending, c);
+        if (IsEmptyRect(c)) return;  // nothing of the picture changed
+        p.pending = UnionRect(p.pending, c);
         p.pendingAny = true;
         p.stats.deferred++;
         return;

@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT UnionRect(const RECT& a, const RECT& b) {
-    if (IsEmptyRect(a)) return b;
-    if (IsEmptyRect(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 void ClippedBlt(CDirectDrawSurface* d, const RECT* clip, int x, int y, int w, int h, CDirectDrawSurface* src,
                 int sx, int sy, uint32_t mode) {
     if (!clip) {

@@ -5,12 +5,8 @@
 #pragma once
 
 #include "graphics/direct_draw_surface.h"
-#include "platform/win_types.h"
+#include "platform/rect.h"
 
 // clip null: the whole blit.
 void ClippedBlt(CDirectDrawSurface* d, const RECT* clip, int x, int y, int w, int h, CDirectDrawSurface* src,
                 int sx, int sy, uint32_t mode);
-
-// The smallest rectangle holding both (an empty one adds nothing).
-RECT UnionRect(const RECT& a, const RECT& b);
-bool IsEmptyRect(const RECT& r);
