@@ -6,7 +6,7 @@
 #include "engine/task_manager.h"
 #include "platform/codepage.h"
 #include "screens/config_panel_host.h"
-#include "screens/modal_pause.h"
+#include "screens/modal_screen.h"
 #include "script/system_settings.h"
 
 namespace {
@@ -55,18 +55,8 @@ int CConfigPanel::Start(PauseLink* waiter) {
     m_nConfirmPending = 0;
     m_nButtonHeld = 0;
     m_nState = kShown;
-    CTaskManager* tasks = m_pHost->GetTasks();
-    CMsgReceiverList* receivers = m_pHost->GetReceivers();
-    receivers->Add(static_cast<CMsgReceiver*>(this), 0);
-    tasks->AddTask(static_cast<CTask*>(this), kPriority);
-    m_bKilled = 0;
-    m_bRemoved = 0;
-    m_PauseLink.SetPause(0);
-    m_PauseLink.SetResume(0);
+    OpenModalScreen(this, this, &m_PauseLink, kPriority, m_pHost->GetTasks(), m_pHost->GetReceivers());
     m_PauseLink.SetWaiter(waiter);
-    SetPauseUnderModalScreen(tasks, receivers, true);
-    CTask::m_bPaused = 0;
-    CMsgReceiver::m_bPaused = 0;
     return 1;
 }
 
@@ -74,11 +64,7 @@ void CConfigPanel::End() {
     m_Background.Free();
     m_Parts.Free();
     m_Spare.Free();
-    m_bKilled = 1;
-    m_bRemoved = 1;
-    m_PauseLink.SetPause(1);
-    m_PauseLink.WakeWaiter();
-    SetPauseUnderModalScreen(m_pHost->GetTasks(), m_pHost->GetReceivers(), false);
+    CloseModalScreen(this, this, &m_PauseLink, m_pHost->GetTasks(), m_pHost->GetReceivers());
 }
 
 int CConfigPanel::Apply() {

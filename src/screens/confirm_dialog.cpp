@@ -9,7 +9,7 @@
 #include "engine/task_manager.h"
 #include "platform/user32.h"
 #include "screens/confirm_dialog_host.h"
-#include "screens/modal_pause.h"
+#include "screens/modal_screen.h"
 
 namespace {
 
@@ -56,17 +56,7 @@ int CConfirmDialog::Open(CDirectDrawSurface* screen, int closeWithFade, const ch
         }
     }
 
-    CTaskManager* tasks = m_pHost->GetTasks();
-    CMsgReceiverList* receivers = m_pHost->GetReceivers();
-    receivers->Add(static_cast<CMsgReceiver*>(this), 0);
-    tasks->AddTask(static_cast<CTask*>(this), kPriority);
-    m_bKilled = 0;
-    m_bRemoved = 0;
-    SetPauseUnderModalScreen(tasks, receivers, true);
-    CTask::m_bPaused = 0;
-    CMsgReceiver::m_bPaused = 0;
-    m_PauseLink.SetPause(0);
-    m_PauseLink.SetResume(0);
+    OpenModalScreen(this, this, &m_PauseLink, kPriority, m_pHost->GetTasks(), m_pHost->GetReceivers());
 
     // A box asked for beside a button near the edge is moved in whole, so
     // that both of its buttons can be reached.
@@ -172,11 +162,7 @@ void CConfirmDialog::Close() {
     m_SavedScreen.Free();
     m_Second.Free();
     m_Parts.Free();
-    m_bKilled = 1;
-    m_bRemoved = 1;
-    SetPauseUnderModalScreen(m_pHost->GetTasks(), m_pHost->GetReceivers(), false);
-    m_PauseLink.SetPause(1);
-    m_PauseLink.WakeWaiter();
+    CloseModalScreen(this, this, &m_PauseLink, m_pHost->GetTasks(), m_pHost->GetReceivers());
 }
 
 void CConfirmDialog::Update() {

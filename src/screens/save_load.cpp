@@ -12,7 +12,7 @@
 #include "platform/user32.h"
 #include "screens/confirm_dialog.h"
 #include "screens/save_load_host.h"
-#include "screens/modal_pause.h"
+#include "screens/modal_screen.h"
 #include "script/message_page.h"
 #include "script/save_data.h"
 
@@ -68,17 +68,7 @@ void CSaveLoad::SetTabs(int save, int load, int config) {
 
 int CSaveLoad::Open(CDirectDrawSurface* screen, int mode) {
     m_pHost->SetMenuEnables(1, 0, 0, 0);
-    CTaskManager* tasks = m_pHost->GetTasks();
-    CMsgReceiverList* receivers = m_pHost->GetReceivers();
-    receivers->Add(static_cast<CMsgReceiver*>(this), 0);
-    tasks->AddTask(static_cast<CTask*>(this), kPriority);
-    m_bKilled = 0;
-    m_bRemoved = 0;
-    m_PauseLink.SetPause(0);
-    m_PauseLink.SetResume(0);
-    SetPauseUnderModalScreen(tasks, receivers, true);
-    CTask::m_bPaused = 0;
-    CMsgReceiver::m_bPaused = 0;
+    OpenModalScreen(this, this, &m_PauseLink, kPriority, m_pHost->GetTasks(), m_pHost->GetReceivers());
     m_pHost->GetSystemButtons();
 
     m_nMode = std::clamp(mode, 0, 2);
@@ -410,12 +400,8 @@ void CSaveLoad::Close() {
     m_SavedScreen.Free();
     m_Window.Free();
     m_Third.Free();
-    m_bKilled = 1;
-    m_bRemoved = 1;
     m_nState = 7;
-    m_PauseLink.SetPause(1);
-    m_PauseLink.WakeWaiter();
-    SetPauseUnderModalScreen(m_pHost->GetTasks(), m_pHost->GetReceivers(), false);
+    CloseModalScreen(this, this, &m_PauseLink, m_pHost->GetTasks(), m_pHost->GetReceivers());
 }
 
 int CSaveLoad::Execute(int slot) {
