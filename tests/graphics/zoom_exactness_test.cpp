@@ -1,5 +1,5 @@
-// The bilinear alpha zoom's row loops against its per-pixel loop, on random
-// pictures, alpha planes with runs of 0 and 255, many scales and clipped
+// The bilinear alpha zoom's row loops against its per-pixel loop, in every
+// destination format, on random pictures, alpha planes with runs of 0 and 255, many scales and clipped
 // positions, with the 16-byte loops and, where the processor has them, the
 // 32-byte ones: every byte of the picture and of its alpha plane must match.
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ std::string Describe(const Case& c, DWORD format, bool alpha) {
 TEST(ZoomExactness, RowLoopsMatchThePerPixelLoop) {
     std::mt19937 rng(20261219);
     ForEachVectorWidth([&] {
-        for (DWORD format : {8888u, 888u, 0u}) {
+        for (DWORD format : {8888u, 888u, 0u, 565u, 555u}) {
             for (const Case& c : kCases) {
                 for (bool destAlpha : {true, false}) {
                     SCOPED_TRACE(Describe(c, format, destAlpha));
