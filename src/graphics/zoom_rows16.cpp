@@ -15,6 +15,12 @@
 #endif
 #endif
 
+#if defined(__GNUC__)
+#define QM_ZOOM16_INLINE inline __attribute__((always_inline))
+#else
+#define QM_ZOOM16_INLINE inline
+#endif
+
 namespace zoom_rows16 {
 
 #if QM_ZOOM16_SSE2
@@ -30,6 +36,17 @@ struct Columns16 {
     // picked out of one load each, and the byte picks.
     std::vector<uint8_t> pick;
     std::vector<int32_t> pickPix, pickAlpha;
+};
+
+// One filtered source row kept for the destination rows that need it: its
+// planes, the source rows they come from, and per group whether its colour
+// planes are still to be filtered.
+struct FilteredRow16 {
+    int source = -1;
+    const uint8_t* row = nullptr;
+    const uint8_t* alphaRow = nullptr;
+    std::vector<uint16_t> planes;
+    std::vector<uint8_t> missing;
 };
 
 namespace narrow {
@@ -59,6 +76,7 @@ struct V {
     static T Packs32(T a, T b) { return _mm_packs_epi32(a, b); }
     static T Eq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+    static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
     static T Select(T mask, T yes, T no) { return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no)); }
     // ⌊x·w/255⌋ for x, w ≤ 255.
     static T Mul255(T x, T w) {
@@ -108,6 +126,7 @@ struct V {
     static T Packs32(T a, T b) { return _mm256_packs_epi32(a, b); }
     static T Eq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
+    static bool AllZero(T v) { return _mm256_testz_si256(v, v); }
     static T Select(T mask, T yes, T no) { return _mm256_blendv_epi8(no, yes, mask); }
     static T Mul255(T x, T w) {
         return _mm256_srli_epi16(
@@ -125,14 +144,14 @@ struct V {
         const int quarter = s / 4;
         return (quarter == 1 ? 2 : quarter == 2 ? 1 : quarter) * 4 + s % 4;
     }
-    static bool PickGroup(void* group, const uint8_t* row, const uint8_t* alphaRow, const Columns16& cols, int c);
+    static inline bool PickGroup(void* group, const uint8_t* row, const uint8_t* alphaRow, const Columns16& cols, int c);
 };
 
 #include "graphics/zoom_rows16_steps.inc"
 
 // Each quarter's four pixel pairs lie within the 16 bytes from its first
 // pixel, and its alpha pairs within the 8 from its first alpha.
-bool V::PickGroup(void* group, const uint8_t* row, const uint8_t* alphaRow, const Columns16& cols, int c) {
+QM_ZOOM16_INLINE bool V::PickGroup(void* group, const uint8_t* row, const uint8_t* alphaRow, const Columns16& cols, int c) {
     if (!cols.pick[c / kLanes]) return false;
     GroupInput* in = static_cast<GroupInput*>(group);
     const int32_t* px = cols.px.data() + c;
@@ -154,12 +173,6 @@ bool V::PickGroup(void* group, const uint8_t* row, const uint8_t* alphaRow, cons
 }  // namespace wide
 #pragma GCC pop_options
 #endif
-
-// One filtered source row kept for the destination rows that need it.
-struct FilteredRow16 {
-    int source = -1;
-    std::vector<uint16_t> planes;
-};
 
 }  // namespace
 #endif
@@ -245,28 +258,29 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const zoom_rows::Zoom
     for (FilteredRow16& r : rows) {
         r.source = -1;
         r.planes.assign(stride * 5, 0);
+        r.missing.assign(padded / lanes, 0);
     }
-    auto filtered = [&](int r, const FilteredRow16* keep) -> const FilteredRow16& {
+    auto filtered = [&](int r, const FilteredRow16* keep) -> FilteredRow16& {
         for (FilteredRow16& f : rows)
             if (f.source == r) return f;
         // Not the row kept, nor the row below, which the next call may ask for.
         FilteredRow16& f = &rows[0] == keep || (!keep && rows[0].source == r + 1) ? rows[1] : rows[0];
         f.source = r;
-        const uint8_t* row = src.bits + static_cast<ptrdiff_t>(r) * src.pitch;
-        const uint8_t* alphaRow = src.alpha + static_cast<ptrdiff_t>(r) * src.width;
+        f.row = src.bits + static_cast<ptrdiff_t>(r) * src.pitch;
+        f.alphaRow = src.alpha + static_cast<ptrdiff_t>(r) * src.width;
         uint16_t* planes = f.planes.data();
 #if QM_ZOOM16_WIDE
         if (wideSteps) {
             if (k565)
-                wide::FilterRowSteps<true>(planes, stride, row, alphaRow, cols, padded);
+                wide::FilterRowSteps<true>(f, stride, cols, padded);
             else
-                wide::FilterRowSteps<false>(planes, stride, row, alphaRow, cols, padded);
+                wide::FilterRowSteps<false>(f, stride, cols, padded);
         } else
 #endif
         if (k565) {
-            narrow::FilterRowSteps<true>(planes, stride, row, alphaRow, cols, padded);
+            narrow::FilterRowSteps<true>(f, stride, cols, padded);
         } else {
-            narrow::FilterRowSteps<false>(planes, stride, row, alphaRow, cols, padded);
+            narrow::FilterRowSteps<false>(f, stride, cols, padded);
         }
         std::fill(planes + 4 * stride + n, planes + 5 * stride, uint16_t{0});
         return f;
@@ -276,28 +290,26 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const zoom_rows::Zoom
     for (int row = 0; row < area.h; ++row, V += area.stepY) {
         const int py = static_cast<int>(V >> 16);
         const int fy = static_cast<int>((V >> 8) & 255);
-        const FilteredRow16& top = filtered(py, nullptr);
+        FilteredRow16& top = filtered(py, nullptr);
         // A weight of 0 takes nothing from the row below, but in 565 whether
         // a pixel is drawn still depends on it.
-        const FilteredRow16& bottom = fy != 0 || k565 ? filtered(py + 1, &top) : top;
+        FilteredRow16& bottom = fy != 0 || k565 ? filtered(py + 1, &top) : top;
         const ptrdiff_t Y = area.y + row;
         uint16_t* out = reinterpret_cast<uint16_t*>(dst.bits + Y * dst.pitch) + area.x;
         uint8_t* outA = dst.alpha ? dst.alpha + Y * dst.width + area.x : nullptr;
-        const uint16_t* t = top.planes.data();
-        const uint16_t* b = bottom.planes.data();
 #if QM_ZOOM16_WIDE
         if (wideSteps) {
             if (k565)
-                wide::BlendRowSteps<true>(out, outA, t, b, stride, fy, n, blendWidth);
+                wide::BlendRowSteps<true>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
             else
-                wide::BlendRowSteps<false>(out, outA, t, b, stride, fy, n, blendWidth);
+                wide::BlendRowSteps<false>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
             continue;
         }
 #endif
         if (k565)
-            narrow::BlendRowSteps<true>(out, outA, t, b, stride, fy, n, blendWidth);
+            narrow::BlendRowSteps<true>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
         else
-            narrow::BlendRowSteps<false>(out, outA, t, b, stride, fy, n, blendWidth);
+            narrow::BlendRowSteps<false>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
     }
 #else
     (void)dst;
