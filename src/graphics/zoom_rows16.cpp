@@ -155,7 +155,8 @@ QM_ZOOM16_INLINE bool V::PickGroup(void* group, const uint8_t* row, const uint8_
     if (!cols.pick[c / kLanes]) return false;
     GroupInput* in = static_cast<GroupInput*>(group);
     const int32_t* px = cols.px.data() + c;
-    for (int h = 0; h < 2; ++h) {
+    // The two halves written out, not looped over, so that they stay in registers.
+    auto half = [&](int h, __m256i* pixOut, __m256i* alphaOut, __m256i* weightOut) {
         const int32_t first = px[h * 8], second = px[h * 8 + 4];
         const __m256i pix = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first * 2))),
@@ -163,10 +164,12 @@ QM_ZOOM16_INLINE bool V::PickGroup(void* group, const uint8_t* row, const uint8_
         const __m256i alpha = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphaRow + first))),
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphaRow + second)), 1);
-        in->pix[h] = _mm256_shuffle_epi8(pix, Load(cols.pickPix.data() + c + h * 8));
-        in->alpha[h] = _mm256_shuffle_epi8(alpha, Load(cols.pickAlpha.data() + c + h * 8));
-        in->weight[h] = Load(cols.weight.data() + c + h * 8);
-    }
+        *pixOut = _mm256_shuffle_epi8(pix, Load(cols.pickPix.data() + c + h * 8));
+        *alphaOut = _mm256_shuffle_epi8(alpha, Load(cols.pickAlpha.data() + c + h * 8));
+        *weightOut = Load(cols.weight.data() + c + h * 8);
+    };
+    half(0, &in->pix[0], &in->alpha[0], &in->weight[0]);
+    half(1, &in->pix[1], &in->alpha[1], &in->weight[1]);
     return true;
 }
 
