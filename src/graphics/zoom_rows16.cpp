@@ -39,14 +39,12 @@ struct Columns16 {
 };
 
 // One filtered source row kept for the destination rows that need it: its
-// planes, the source rows they come from, and per group whether its colour
-// planes are still to be filtered.
+// planes and the source rows they come from.
 struct FilteredRow16 {
     int source = -1;
     const uint8_t* row = nullptr;
     const uint8_t* alphaRow = nullptr;
     std::vector<uint16_t> planes;
-    std::vector<uint8_t> missing;
 };
 
 namespace narrow {
@@ -76,7 +74,6 @@ struct V {
     static T Packs32(T a, T b) { return _mm_packs_epi32(a, b); }
     static T Eq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
-    static bool AllZero(T v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
     static T Select(T mask, T yes, T no) { return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no)); }
     // ⌊x·w/255⌋ for x, w ≤ 255.
     static T Mul255(T x, T w) {
@@ -126,7 +123,6 @@ struct V {
     static T Packs32(T a, T b) { return _mm256_packs_epi32(a, b); }
     static T Eq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
-    static bool AllZero(T v) { return _mm256_testz_si256(v, v); }
     static T Select(T mask, T yes, T no) { return _mm256_blendv_epi8(no, yes, mask); }
     static T Mul255(T x, T w) {
         return _mm256_srli_epi16(
@@ -261,7 +257,6 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const zoom_rows::Zoom
     for (FilteredRow16& r : rows) {
         r.source = -1;
         r.planes.assign(stride * 5, 0);
-        r.missing.assign(padded / lanes, 0);
     }
     auto filtered = [&](int r, const FilteredRow16* keep) -> FilteredRow16& {
         for (FilteredRow16& f : rows)
@@ -293,26 +288,26 @@ void ZoomAlpha(EffectPixels& dst, const EffectPixels& src, const zoom_rows::Zoom
     for (int row = 0; row < area.h; ++row, V += area.stepY) {
         const int py = static_cast<int>(V >> 16);
         const int fy = static_cast<int>((V >> 8) & 255);
-        FilteredRow16& top = filtered(py, nullptr);
+        const FilteredRow16& top = filtered(py, nullptr);
         // A weight of 0 takes nothing from the row below, but in 565 whether
         // a pixel is drawn still depends on it.
-        FilteredRow16& bottom = fy != 0 || k565 ? filtered(py + 1, &top) : top;
+        const FilteredRow16& bottom = fy != 0 || k565 ? filtered(py + 1, &top) : top;
         const ptrdiff_t Y = area.y + row;
         uint16_t* out = reinterpret_cast<uint16_t*>(dst.bits + Y * dst.pitch) + area.x;
         uint8_t* outA = dst.alpha ? dst.alpha + Y * dst.width + area.x : nullptr;
 #if QM_ZOOM16_WIDE
         if (wideSteps) {
             if (k565)
-                wide::BlendRowSteps<true>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
+                wide::BlendRowSteps<true>(out, outA, top, bottom, stride, fy, n, blendWidth);
             else
-                wide::BlendRowSteps<false>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
+                wide::BlendRowSteps<false>(out, outA, top, bottom, stride, fy, n, blendWidth);
             continue;
         }
 #endif
         if (k565)
-            narrow::BlendRowSteps<true>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
+            narrow::BlendRowSteps<true>(out, outA, top, bottom, stride, fy, n, blendWidth);
         else
-            narrow::BlendRowSteps<false>(out, outA, top, bottom, cols, stride, fy, n, blendWidth);
+            narrow::BlendRowSteps<false>(out, outA, top, bottom, stride, fy, n, blendWidth);
     }
 #else
     (void)dst;
