@@ -9,7 +9,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define QM_ZOOM16_SSE2 1
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The 32-byte steps are compiled under GCC's target pragma.
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define QM_ZOOM16_WIDE 1
 #endif
