@@ -85,6 +85,7 @@ void Run(benchmark::State& state, const std::function<void(Surfaces&)>& frame) {
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                         static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["x_memcpy"] = each / memcpy;
+    state.counters["memcpy_us"] = memcpy * 1e6;
 }
 
 #define SURFACE_BENCH(name, body)                                        \
@@ -141,14 +142,16 @@ struct NarrowVectors {
         });                                                                                           \
     }                                                                                                 \
     BENCHMARK(name)->Arg(8888)->Arg(888)->Unit(benchmark::kMicrosecond)
+// The same in every destination format (0: the GDI picture).
+#define ZOOM_PIXELS_BENCH(name, body) PIXELS_BENCH(name, body)->Arg(565)->Arg(555)->Arg(0)
 
-PIXELS_BENCH(ZoomAlphaBlt150PerPixel, ZoomAlphaBltPixelsPlain(d, -200, -150, src, 1536));
-PIXELS_BENCH(ZoomAlphaBlt150Rows16, NarrowVectors n; ZoomAlphaBltPixels(d, -200, -150, src, 1536));
-PIXELS_BENCH(ZoomAlphaBltHalfPerPixel, ZoomAlphaBltPixelsPlain(d, 200, 150, src, 512));
-PIXELS_BENCH(ZoomAlphaBltHalfRows16, NarrowVectors n; ZoomAlphaBltPixels(d, 200, 150, src, 512));
+ZOOM_PIXELS_BENCH(ZoomAlphaBlt150PerPixel, ZoomAlphaBltPixelsPlain(d, -200, -150, src, 1536));
+ZOOM_PIXELS_BENCH(ZoomAlphaBlt150Rows16, NarrowVectors n; ZoomAlphaBltPixels(d, -200, -150, src, 1536));
+ZOOM_PIXELS_BENCH(ZoomAlphaBltHalfPerPixel, ZoomAlphaBltPixelsPlain(d, 200, 150, src, 512));
+ZOOM_PIXELS_BENCH(ZoomAlphaBltHalfRows16, NarrowVectors n; ZoomAlphaBltPixels(d, 200, 150, src, 512));
 // A scale whose columns and rows all fall between source pixels.
-PIXELS_BENCH(ZoomAlphaBltOddScale, ZoomAlphaBltPixels(d, 0, 0, src, 700));
-PIXELS_BENCH(ZoomAlphaBltOddScalePerPixel, ZoomAlphaBltPixelsPlain(d, 0, 0, src, 700));
+ZOOM_PIXELS_BENCH(ZoomAlphaBltOddScale, ZoomAlphaBltPixels(d, 0, 0, src, 700));
+ZOOM_PIXELS_BENCH(ZoomAlphaBltOddScalePerPixel, ZoomAlphaBltPixelsPlain(d, 0, 0, src, 700));
 // Three 300 x 560 characters at half size, as a scene composes them.
 PIXELS_BENCH(ZoomAlphaBltThreeHalfCharacters, src.width = 300; src.height = 560;
              for (int c = 0; c < 3; ++c) ZoomAlphaBltPixels(d, c * 250, 40, src, 512));

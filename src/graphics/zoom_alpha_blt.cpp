@@ -5,6 +5,7 @@
 
 #include "graphics/effect_blit.h"
 #include "graphics/zoom_rows.h"
+#include "graphics/zoom_rows16.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ int ZoomAlphaBltOn(EffectPixels& dst, int x, int y, const EffectPixels& src, int
     if (bpp == 0 || dst.format == kPlaneFormat) return 0;
     if (rows && zoom_rows::Serves(dst, src)) {
         zoom_rows::ZoomAlpha(dst, src, zoom_rows::ZoomArea{c.x, c.y, c.w, c.h, c.ox, c.oy, stepX, stepY});
+        return 0;
+    }
+    if (rows && zoom_rows16::Serves(dst, src)) {
+        zoom_rows16::ZoomAlpha(dst, src, zoom_rows::ZoomArea{c.x, c.y, c.w, c.h, c.ox, c.oy, stepX, stepY});
         return 0;
     }
     const BYTE* mul = EffectMulRow(0);

@@ -189,7 +189,16 @@ int BlendPixelsSse2(uint8_t* out, uint8_t* outA, const uint8_t* top, const uint8
             mixed = _mm_packus_epi16(rLo, rHi);
         }
         const __m128i result = Select(_mm_or_si128(skip, fourth), d, mixed);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bpp == 4 ? result : Pack888(result, raw));
+        if (bpp == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), result);
+        } else {
+            // Only the step's own 12 bytes: a store running into the next
+            // step's pixels would stall that step's load.
+            const __m128i packed = Pack888(result, raw);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), packed);
+            const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
+            std::memcpy(o + 8, &last, 4);
+        }
         if (outA) {
             __m128i a8 = _mm_packs_epi32(a32, a32);
             a8 = _mm_packus_epi16(a8, a8);
@@ -357,8 +366,11 @@ QM_ZOOM_WIDE_FN int BlendPixelsWide(uint8_t* out, uint8_t* outA, const uint8_t* 
         if (bpp == 4) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), result);
         } else {
+            // Only the step's own 24 bytes: a store running into the next
+            // step's pixels would stall that step's load.
             const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(result, narrow), join);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_blend_epi32(packed, raw, 0xC0));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(packed));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 16), _mm256_extracti128_si256(packed, 1));
         }
         if (outA) {
             __m256i a8 = _mm256_packus_epi16(_mm256_packus_epi32(a32, a32), zero);

@@ -1,5 +1,5 @@
-// The bilinear alpha zoom's row loops against its per-pixel loop, on random
-// pictures, alpha planes with runs of 0 and 255, many scales and clipped
+// The bilinear alpha zoom's row loops against its per-pixel loop, in every
+// destination format, on random pictures, alpha planes with runs of 0 and 255, many scales and clipped
 // positions, with the 16-byte loops and, where the processor has them, the
 // 32-byte ones: every byte of the picture and of its alpha plane must match.
 #include <gtest/gtest.h>
@@ -29,9 +29,11 @@ void RandomWeights(std::mt19937& rng, BYTE* p, size_t n) {
 }
 
 // Every byte random, the spare rows and the row padding too: the loops
-// must read the same bytes, not only the picture's.
-void Randomise(std::mt19937& rng, TestPicture& p) {
-    for (BYTE& b : p.bits) b = static_cast<BYTE>(rng());
+// must read the same bytes, not only the picture's. With `extremes` each
+// byte is 0 or 255, so every colour field sits at its bounds, where a
+// rounding or a pack that is off shows first.
+void Randomise(std::mt19937& rng, TestPicture& p, bool extremes = false) {
+    for (BYTE& b : p.bits) b = extremes ? static_cast<BYTE>(rng() & 1 ? 255 : 0) : static_cast<BYTE>(rng());
     RandomWeights(rng, p.alpha.data(), p.alpha.size());
 }
 
@@ -62,14 +64,15 @@ std::string Describe(const Case& c, DWORD format, bool alpha) {
 TEST(ZoomExactness, RowLoopsMatchThePerPixelLoop) {
     std::mt19937 rng(20261219);
     ForEachVectorWidth([&] {
-        for (DWORD format : {8888u, 888u, 0u}) {
+        for (DWORD format : {8888u, 888u, 0u, 565u, 555u}) {
             for (const Case& c : kCases) {
-                for (bool destAlpha : {true, false}) {
-                    SCOPED_TRACE(Describe(c, format, destAlpha));
+                for (int run = 0; run < 4; ++run) {
+                    const bool destAlpha = run % 2 == 0, extremes = run >= 2;
+                    SCOPED_TRACE(Describe(c, format, destAlpha) + (extremes ? ", bytes 0 and 255" : ""));
                     TestPicture src(c.sw, c.sh, format);
-                    Randomise(rng, src);
+                    Randomise(rng, src, extremes);
                     TestPicture plain(c.dw, c.dh, format), rows(c.dw, c.dh, format);
-                    Randomise(rng, plain);
+                    Randomise(rng, plain, extremes);
                     rows.bits = plain.bits;
                     rows.alpha = plain.alpha;
                     if (!destAlpha) plain.view.alpha = rows.view.alpha = nullptr;
@@ -86,15 +89,18 @@ TEST(ZoomExactness, RowLoopsMatchThePerPixelLoop) {
 // A zoom that draws nothing keeps every byte, with and without the rows.
 TEST(ZoomExactness, TransparentSourceLeavesTheDestination) {
     ForEachVectorWidth([&] {
-        TestPicture src(64, 64, 8888);
-        src.Fill(0x123456);
-        TestPicture dst(50, 50, 8888);
-        dst.Fill(0xABCDEF);
-        dst.FillAlpha(77);
-        const std::vector<BYTE> bits = dst.bits, alpha = dst.alpha;
-        EXPECT_EQ(0, ZoomAlphaBltPixels(dst.view, -3, -3, src.view, 1300));
-        EXPECT_EQ(bits, dst.bits);
-        EXPECT_EQ(alpha, dst.alpha);
+        for (DWORD format : {8888u, 888u, 0u, 565u, 555u}) {
+            SCOPED_TRACE(format);
+            TestPicture src(64, 64, format);
+            src.Fill(0x123456);
+            TestPicture dst(50, 50, format);
+            dst.Fill(0xABCDEF);
+            dst.FillAlpha(77);
+            const std::vector<BYTE> bits = dst.bits, alpha = dst.alpha;
+            EXPECT_EQ(0, ZoomAlphaBltPixels(dst.view, -3, -3, src.view, 1300));
+            EXPECT_EQ(bits, dst.bits);
+            EXPECT_EQ(alpha, dst.alpha);
+        }
     });
 }
 
