@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/dib_decode.h"
+#include "graphics/dib_file.h"
 #include "graphics/direct_draw_manager.h"
 #include "graphics/draw.h"
 #include "engine/error_log.h"
+#include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/user32.h"
 
@@ -115,6 +118,7 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
         return CDIB::Read(name, archive);
     }
     if (m_lpDDS) return 1;
+    if (format == 8888 || format == 888) return LoadStraight(dd, name, caps, format, archive);
     CDIB image;
     int32_t r = image.Read(name, archive);
     if (r != 0) return r;
@@ -136,6 +140,43 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
     if (image.HasAlpha()) {
         m_bHasAlpha = 1;
         m_AlphaMask.SetData(image.m_AlphaMask.GetData(), static_cast<uint32_t>(w * h));
+    } else {
+        m_bHasAlpha = 0;
+        // A new plane is zeroed already, and left untouched costs no memory.
+        if (kept) m_AlphaMask.Fill(0);
+    }
+    m_dwMemoryCaps = used;
+    m_strFileName = name;
+    ClearDirtyRect();
+    return 0;
+}
+
+int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint32_t caps, uint32_t format,
+                                         CArchive* archive) {
+    // The file's rows go into the surface as they are read: the same pixels
+    // and plane a software picture converted by a blit would give.
+    if (!name) return 1;
+    DibFileBytes file;
+    if (!(archive ? DibReadArchiveFile(archive, name, &file) : DibReadLooseFile(name, &file))) return 1;
+    DibLayout layout;
+    if (int32_t r = DibParseBmp(file.data(), file.size, &layout); r != 0) {
+        if (r == 3 && archive) g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name);
+        return r;
+    }
+    const int32_t w = layout.width, h = layout.height;
+    uint32_t used = caps;
+    HRESULT hr = MakeDDSurface(dd, w, h, caps, false, &used);
+    if (hr != DD_OK) return hr;
+    m_dwPixelFormat = format;
+    TakeDescription(used);
+    if (m_pPixels) DibCopyPixels(file.data(), layout, format, m_pPixels, m_ddsd.lPitch);
+    // A plane of another size left from an earlier picture cannot serve.
+    if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
+        m_AlphaMask.Release();
+    const bool kept = m_AlphaMask.Create(w, h) == 1;
+    if (DibHasAlpha(layout)) {
+        m_bHasAlpha = 1;
+        if (!m_AlphaMask.IsEmpty()) DibCopyAlpha(file.data(), layout, &m_AlphaMask);
     } else {
         m_bHasAlpha = 0;
         // A new plane is zeroed already, and left untouched costs no memory.
