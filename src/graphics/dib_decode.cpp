@@ -1,6 +1,8 @@
 #include "graphics/dib_decode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "graphics/alpha_mask.h"
 #include "graphics/dib_file.h"
@@ -12,10 +14,6 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 
 // Pictures are at most a few screens wide; anything larger is damage.
 constexpr int32_t kMaxSide = 16384;
-
-const uint8_t* StoredRow(const uint8_t* file, const DibLayout& l, int32_t y) {
-    return file + l.offset + static_cast<size_t>(l.height - 1 - y) * l.rowBytes;
-}
 
 // Four bytes read per pixel and the fourth cleared, in a loop that
 // vectorises; the last pixel alone so that nothing past the row is read.
@@ -78,38 +76,95 @@ int32_t DibParseBmp(const uint8_t* file, uint32_t size, DibLayout* out) {
     return 0;
 }
 
-bool DibCopyPixels(const uint8_t* file, const DibLayout& l, uint32_t format, uint8_t* dst, int32_t pitch) {
-    if (format != 8888 && format != 888) return false;
-    for (int32_t y = 0; y < l.height; ++y) {
-        const uint8_t* s = StoredRow(file, l, y);
-        uint8_t* d = dst + static_cast<intptr_t>(y) * pitch;
-        if (format == 888) {
-            if (l.bitsPerPixel == 24)
-                std::memcpy(d, s, static_cast<size_t>(l.width) * 3);
+CDibRows::CDibRows(uint32_t fileSize, Begin begin) : m_uSize(fileSize), m_Begin(std::move(begin)) {}
+
+void CDibRows::Headers() {
+    m_nCheck = DibParseBmp(m_Header, m_uSize, &m_Layout);
+    if (m_nCheck != 0) return;
+    if (!m_Begin(m_Layout, &m_Target)) {
+        m_bRefused = true;
+        return;
+    }
+    // Only a plane of the picture's own size takes its alpha.
+    CAlphaMask* a = m_Target.alpha;
+    if (a && (a->GetWidth() != m_Layout.width || a->GetHeight() != m_Layout.height)) m_Target.alpha = nullptr;
+    m_Carry.resize(m_Layout.rowBytes);
+}
+
+void CDibRows::PutRow(int32_t stored, const uint8_t* s) {
+    const int32_t y = m_Layout.height - 1 - stored;
+    const int32_t w = m_Layout.width;
+    if (m_Target.pixels) {
+        uint8_t* d = m_Target.pixels + static_cast<intptr_t>(y) * m_Target.pitch;
+        if (m_Target.format == 888) {
+            if (m_Layout.bitsPerPixel == 24)
+                std::memcpy(d, s, static_cast<size_t>(w) * 3);
             else
-                Row32To888(d, s, l.width);
-        } else if (l.bitsPerPixel == 24) {
-            Row24To8888(d, s, l.width);
+                Row32To888(d, s, w);
+        } else if (m_Layout.bitsPerPixel == 24) {
+            Row24To8888(d, s, w);
         } else {
-            Row32To8888(d, s, l.width);
+            Row32To8888(d, s, w);
         }
+    }
+    if (m_Layout.bitsPerPixel == 32 && m_Target.alpha)
+        if (uint8_t* a = m_Target.alpha->GetLine(y))
+            for (int32_t x = 0; x < w; ++x) a[x] = s[static_cast<size_t>(x) * 4 + 3];
+}
+
+bool CDibRows::Take(const uint8_t* bytes, uint32_t n) {
+    if (m_bRefused) return false;
+    while (n > 0) {
+        uint32_t step = n;
+        if (m_uPos < kBmpHeadersSize) {
+            step = std::min(n, kBmpHeadersSize - m_uPos);
+            std::memcpy(m_Header + m_uPos, bytes, step);
+            if (m_uPos + step == kBmpHeadersSize) {
+                Headers();
+                if (m_bRefused) return false;
+            }
+        } else if (m_nCheck != 0) {
+            // A file that fails the checks is read to its end all the same:
+            // a read that fails counts before the check.
+        } else {
+            const DibLayout& l = m_Layout;
+            const uint64_t pixelsEnd = uint64_t{l.offset} + uint64_t{l.rowBytes} * static_cast<uint32_t>(l.height);
+            const uint64_t planeRow = static_cast<uint32_t>(l.width);
+            const uint64_t planeEnd = l.alphaPlane ? pixelsEnd + planeRow * static_cast<uint32_t>(l.height) : pixelsEnd;
+            if (m_uPos < l.offset) {
+                step = static_cast<uint32_t>(std::min<uint64_t>(n, l.offset - m_uPos));
+            } else if (m_uPos < pixelsEnd) {
+                const uint64_t at = m_uPos - l.offset;
+                const int32_t row = static_cast<int32_t>(at / l.rowBytes);
+                const uint32_t within = static_cast<uint32_t>(at % l.rowBytes);
+                if (within == 0 && n >= l.rowBytes) {
+                    step = l.rowBytes;
+                    PutRow(row, bytes);
+                } else {
+                    step = std::min(n, l.rowBytes - within);
+                    std::memcpy(m_Carry.data() + within, bytes, step);
+                    if (within + step == l.rowBytes) PutRow(row, m_Carry.data());
+                }
+            } else if (m_uPos < planeEnd) {
+                // The plane's rows go straight in, whole or in parts.
+                const uint64_t at = m_uPos - pixelsEnd;
+                const int32_t row = static_cast<int32_t>(at / planeRow);
+                const uint32_t within = static_cast<uint32_t>(at % planeRow);
+                step = static_cast<uint32_t>(std::min<uint64_t>(n, planeRow - within));
+                if (m_Target.alpha)
+                    if (uint8_t* a = m_Target.alpha->GetLine(l.height - 1 - row)) std::memcpy(a + within, bytes, step);
+            }
+        }
+        bytes += step;
+        n -= step;
+        m_uPos += step;
     }
     return true;
 }
 
-void DibCopyAlpha(const uint8_t* file, const DibLayout& l, CAlphaMask* mask) {
-    if (mask->GetWidth() != l.width || mask->GetHeight() != l.height) return;
-    const size_t w = static_cast<size_t>(l.width);
-    for (int32_t y = 0; y < l.height; ++y) {
-        uint8_t* a = mask->GetLine(y);
-        if (!a) return;
-        if (l.bitsPerPixel == 32) {
-            const uint8_t* s = StoredRow(file, l, y);
-            for (size_t x = 0; x < w; ++x) a[x] = s[x * 4 + 3];
-        } else {
-            // The plane follows the pixels, bottom row first, unpadded.
-            const uint8_t* plane = file + l.offset + static_cast<size_t>(l.height) * l.rowBytes;
-            std::memcpy(a, plane + static_cast<size_t>(l.height - 1 - y) * w, w);
-        }
-    }
+int32_t CDibRows::Finish() {
+    if (m_nCheck < 0) return 1;  // shorter than its headers
+    if (m_uPos != m_uSize) return 1;
+    if (m_bRefused) return 1;
+    return m_nCheck;
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/dib_decode.h"
 #include "graphics/dib_file.h"
+#include "engine/archive.h"
 #include "graphics/direct_draw_manager.h"
 #include "graphics/draw.h"
 #include "engine/error_log.h"
@@ -154,34 +155,57 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
 int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint32_t caps, uint32_t format,
                                          CArchive* archive) {
     // The file's rows go into the surface as they are read: the same pixels
-    // and plane a software picture converted by a blit would give.
+    // and plane a software picture converted by a blit would give, with no
+    // copy of the whole file held on the way.
     if (!name) return 1;
-    DibFileBytes file;
-    if (!(archive ? DibReadArchiveFile(archive, name, &file) : DibReadLooseFile(name, &file))) return 1;
-    DibLayout layout;
-    if (int32_t r = DibParseBmp(file.data(), file.size, &layout); r != 0) {
+    DWORD size = 0;
+    if (archive && (!archive->GetSize(name, &size) || size == 0)) return 1;
+    DibFileBytes loose;
+    if (!archive) {
+        if (!DibReadLooseFile(name, &loose)) return 1;
+        size = loose.size;
+    }
+    uint32_t used = caps;
+    HRESULT made = DD_OK;
+    bool began = false;
+    const uint32_t oldFormat = m_dwPixelFormat;
+    CDibRows rows(size, [&](const DibLayout& layout, DibTarget* target) {
+        const int32_t w = layout.width, h = layout.height;
+        made = MakeDDSurface(dd, w, h, caps, false, &used);
+        if (made != DD_OK) return false;
+        began = true;
+        m_dwPixelFormat = format;
+        TakeDescription(used);
+        // A plane of another size left from an earlier picture cannot serve.
+        if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
+            m_AlphaMask.Release();
+        const bool kept = m_AlphaMask.Create(w, h) == 1;
+        // A new plane is zeroed already, and left untouched costs no memory.
+        if (kept && !DibHasAlpha(layout)) m_AlphaMask.Fill(0);
+        target->pixels = m_pPixels;
+        target->pitch = m_ddsd.lPitch;
+        target->format = format;
+        target->alpha = DibHasAlpha(layout) && !m_AlphaMask.IsEmpty() ? &m_AlphaMask : nullptr;
+        return true;
+    });
+    const bool read = archive ? archive->ReadPieces(name, [&](const BYTE* bytes, UINT n) { return rows.Take(bytes, n); }) == 1
+                              : rows.Take(loose.data(), loose.size);
+    int32_t r = rows.Finish();
+    if (!read) r = 1;
+    if (r != 0) {
+        if (began) {
+            // A picture cut short is not kept half-made.
+            ReleaseDDSurface();
+            m_AlphaMask.Release();
+            m_pPixels = nullptr;
+            m_ddsd = DDSURFACEDESC{};
+            m_dwPixelFormat = oldFormat;
+        }
+        if (made != DD_OK) return made;
         if (r == 3 && archive) g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name);
         return r;
     }
-    const int32_t w = layout.width, h = layout.height;
-    uint32_t used = caps;
-    HRESULT hr = MakeDDSurface(dd, w, h, caps, false, &used);
-    if (hr != DD_OK) return hr;
-    m_dwPixelFormat = format;
-    TakeDescription(used);
-    if (m_pPixels) DibCopyPixels(file.data(), layout, format, m_pPixels, m_ddsd.lPitch);
-    // A plane of another size left from an earlier picture cannot serve.
-    if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
-        m_AlphaMask.Release();
-    const bool kept = m_AlphaMask.Create(w, h) == 1;
-    if (DibHasAlpha(layout)) {
-        m_bHasAlpha = 1;
-        if (!m_AlphaMask.IsEmpty()) DibCopyAlpha(file.data(), layout, &m_AlphaMask);
-    } else {
-        m_bHasAlpha = 0;
-        // A new plane is zeroed already, and left untouched costs no memory.
-        if (kept) m_AlphaMask.Fill(0);
-    }
+    m_bHasAlpha = DibHasAlpha(rows.Layout()) ? 1 : 0;
     m_dwMemoryCaps = used;
     m_strFileName = name;
     ClearDirtyRect();
