@@ -11,6 +11,7 @@
 #include "engine/error_log.h"
 #include "platform/codepage.h"
 #include "platform/gdi.h"
+#include "platform/heap_policy.h"
 #include "platform/user32.h"
 
 
@@ -171,7 +172,11 @@ int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint
     const uint32_t oldFormat = m_dwPixelFormat;
     CDibRows rows(size, [&](const DibLayout& layout, DibTarget* target) {
         const int32_t w = layout.width, h = layout.height;
-        made = MakeDDSurface(dd, w, h, caps, false, &used);
+        {
+            // every row is written below
+            QmWholeWriteScope whole;
+            made = MakeDDSurface(dd, w, h, caps, false, &used);
+        }
         if (made != DD_OK) return false;
         began = true;
         m_dwPixelFormat = format;

@@ -42,6 +42,7 @@ std::vector<Picture> Pictures() {
         {"deep.bmp", bmp::Make32(150, 81, Mixed)},
         {"dot.bmp", bmp::Make24(1, 1, Mixed, true)},
         {"gap.bmp", bmp::Make24(5, 3, Mixed, true)},
+        {"large.bmp", bmp::Make24(400, 300, Mixed, true)},
     };
     // Pixels that start past a gap after the headers.
     std::vector<uint8_t>& g = p.back().file;
@@ -114,6 +115,26 @@ TEST_F(StraightLoad, GivesThePixelsAndPlaneOfAConvertedSoftwarePicture) {
                                          static_cast<size_t>(w) * h));
                 EXPECT_EQ(p.name, got.GetFileName());
             }
+}
+
+TEST_F(StraightLoad, APictureInTheBlockOfOneFreedBeforeItIsWholeAndClean) {
+    for (uint32_t code : {8888u, 888u}) {
+        SCOPED_TRACE(code);
+        Device dev(code);
+        CDirectDrawSurface want;
+        ASSERT_EQ(0, want.LoadEx(dev.Get(), "large.bmp", DDSCAPS_SYSTEMMEMORY, code, &m_archive));
+        const size_t bytes = static_cast<size_t>(want.GetPitch()) * (want.GetHeight() + 2);
+        std::vector<uint8_t> pixels(want.Lock(), want.Lock() + bytes);
+        {
+            // a picture of the same size, scribbled over to the last spare row, then freed
+            CDirectDrawSurface old;
+            ASSERT_EQ(0, old.LoadEx(dev.Get(), "large.bmp", DDSCAPS_SYSTEMMEMORY, code, nullptr));
+            std::memset(old.Lock(), 0xA5, bytes);
+        }
+        CDirectDrawSurface again;
+        ASSERT_EQ(0, again.LoadEx(dev.Get(), "large.bmp", DDSCAPS_SYSTEMMEMORY, code, &m_archive));
+        EXPECT_EQ(0, std::memcmp(pixels.data(), again.Lock(), bytes));
+    }
 }
 
 TEST_F(StraightLoad, RefusedAndDamagedFilesLeaveNoPicture) {
