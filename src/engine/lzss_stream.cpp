@@ -18,6 +18,17 @@ constexpr uint64_t Repeat(UINT p) {
 constexpr uint64_t kRepeat[8] = {0, Repeat(1), Repeat(2), Repeat(3), Repeat(4), Repeat(5), Repeat(6), Repeat(7)};
 constexpr BYTE kRepeatStep[8] = {0, 8, 8, 6, 8, 5, 6, 7};
 
+// A reference's length (3 to 18) modulo a short period (1 to 7).
+struct TurnTable {
+    BYTE v[8][19] = {};
+    constexpr TurnTable() {
+        for (UINT p = 1; p < 8; ++p)
+            for (UINT n = 0; n < 19; ++n) v[p][n] = static_cast<BYTE>(n % p);
+    }
+    constexpr const BYTE* operator[](UINT p) const { return v[p]; }
+};
+constexpr TurnTable kTurn;
+
 }  // namespace
 
 // The 4096-byte ring is never kept: output byte j sat at ring slot
@@ -33,6 +44,9 @@ UINT LzssDecodeSpan(const BYTE* source, UINT sourceSize, LzssState* state, BYTE*
     bool ended = true;
     // window[j - windowStart] is output byte j
     BYTE* const base = window - windowStart;
+    // the last short-period reference: its eight bytes, period, length, end
+    uint64_t runEight = 0;
+    UINT runDistance = 0, runLength = 0, runEnd = ~0u;
     for (;;) {
         if (out >= stop) {
             ended = false;
@@ -77,10 +91,22 @@ UINT LzssDecodeSpan(const BYTE* source, UINT sourceSize, LzssState* state, BYTE*
                 // A short period (a repeated pixel): its bytes spread over
                 // eight in one multiply, stored three times a whole number
                 // of periods apart (18 bytes or more in all).
+                // A run of them (a row of one colour) takes its period from
+                // the eight bytes the last one stored, turned by the last
+                // one's length, rather than reading back bytes just stored.
                 uint64_t period;
-                std::memcpy(&period, d - distance, 8);
+                UINT turn = 8;
+                if (out == runEnd && distance == runDistance) turn = kTurn[distance][runLength];
+                if (turn + distance <= 8)
+                    period = runEight >> (8 * turn);
+                else
+                    std::memcpy(&period, d - distance, 8);
                 period &= ~uint64_t(0) >> (64 - 8 * distance);
                 const uint64_t eight = period * kRepeat[distance];
+                runEight = eight;
+                runDistance = distance;
+                runLength = length;
+                runEnd = out + length;
                 const UINT step = kRepeatStep[distance];
                 std::memcpy(d, &eight, 8);
                 std::memcpy(d + step, &eight, 8);

@@ -264,6 +264,7 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
         UINT written = 0;  // what the stream decodes to so far, for references relative to it
         const int steps = 50 + int(next() % 3000);
         size_t flagAt = 0;
+        UINT lastDistance = 3;
         for (int i = 0; i < steps; ++i) {
             if (i % 8 == 0) {
                 flagAt = src.size();
@@ -275,9 +276,11 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
                 ++written;
                 continue;
             }
-            // a short period, a near or far copy, the slot being written, or anywhere
-            const UINT kinds[] = {1 + next() % 7, 8 + next() % 10, 18 + next() % 100, 4096, next() % 4096};
-            const UINT distance = kinds[next() % 5];
+            // a short period, a near or far copy, the slot being written,
+            // anywhere, or the last one's distance again (runs of a period)
+            const UINT kinds[] = {1 + next() % 7, 8 + next() % 10, 18 + next() % 100, 4096, next() % 4096, lastDistance};
+            const UINT distance = kinds[next() % 6];
+            lastDistance = distance;
             const UINT position = (0xFEE + written - distance) & 0xFFF;
             src.push_back(uint8_t(position));
             src.push_back(uint8_t(((position >> 4) & 0xF0) | (length - 3)));
