@@ -193,8 +193,8 @@ int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint
         target->alpha = DibHasAlpha(layout) && !m_AlphaMask.IsEmpty() ? &m_AlphaMask : nullptr;
         return true;
     });
-    const bool read = archive ? archive->ReadPieces(name, [&](const BYTE* bytes, UINT n) { return rows.Take(bytes, n); }) == 1
-                              : rows.Take(loose.data(), loose.size);
+    const auto take = [&](const BYTE* bytes, UINT n) { return rows.Take(bytes, n); };
+    const bool read = archive ? archive->ReadPieces(name, take) == 1 : rows.Take(loose.data(), loose.size);
     int32_t r = rows.Finish();
     if (!read) r = 1;
     if (r != 0) {

@@ -278,7 +278,8 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
             }
             // a short period, a near or far copy, the slot being written,
             // anywhere, or the last one's distance again (runs of a period)
-            const UINT kinds[] = {1 + next() % 7, 8 + next() % 10, 18 + next() % 100, 4096, next() % 4096, lastDistance};
+            const UINT kinds[] = {1 + next() % 7,  8 + next() % 10, 18 + next() % 100,
+                                  4096,            next() % 4096,   lastDistance};
             const UINT distance = kinds[next() % 6];
             lastDistance = distance;
             const UINT position = (0xFEE + written - distance) & 0xFFF;
@@ -311,7 +312,9 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
 
 TEST_F(ArchiveTest, ReadPiecesGivesTheWholeFileInOrderOrFails) {
     Bytes big;
-    for (uint32_t i = 0, x = 7; i < 150000; ++i) big.push_back(uint8_t(i % 600 < 300 ? i / 7 : (x = x * 69069 + 1) >> 24));
+    // runs and noise in turn
+    for (uint32_t i = 0, x = 7; i < 150000; ++i)
+        big.push_back(uint8_t(i % 600 < 300 ? i / 7 : (x = x * 69069 + 1) >> 24));
     for (bool compressed : {false, true})
         for (UINT capacity : {0u, CFileCache::kDefaultCapacity}) {
             SCOPED_TRACE(std::string(compressed ? "compressed" : "raw") + (capacity ? ", cached" : ""));
