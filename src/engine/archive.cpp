@@ -3,8 +3,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "engine/lzss_stream.h"
 #include "platform/codepage.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
@@ -153,9 +155,10 @@ UINT CArchive::Read(const char* name, void* destination) {
                 m_Cache.CopyOut(index, destination, e->decodedSize);
                 ok = 1;
             } else {
-                std::vector<BYTE> stored(e->storedSize);
-                if (ReadExactly(h, stored.data(), e->storedSize) &&
-                    DecodeLzss(stored.data(), e->storedSize, static_cast<BYTE*>(destination), e->decodedSize) ==
+                // the read fills it whole: not zeroed first
+                auto stored = std::make_unique_for_overwrite<BYTE[]>(e->storedSize);
+                if (ReadExactly(h, stored.get(), e->storedSize) &&
+                    DecodeLzss(stored.get(), e->storedSize, static_cast<BYTE*>(destination), e->decodedSize) ==
                         e->decodedSize) {
                     m_Cache.Add(key.c_str(), destination, e->decodedSize);
                     ok = 1;
@@ -167,83 +170,29 @@ UINT CArchive::Read(const char* name, void* destination) {
     return ok;
 }
 
-namespace {
-
-static_assert(std::endian::native == std::endian::little, "the short-period copy stores little-endian words");
-
-// The multiplier that repeats a period of p bytes over eight, and the whole
-// number of periods, at most eight bytes, between its stores.
-constexpr uint64_t Repeat(UINT p) {
-    uint64_t m = 0;
-    for (UINT shift = 0; shift < 64; shift += 8 * p) m |= uint64_t(1) << shift;
-    return m;
-}
-constexpr uint64_t kRepeat[8] = {0, Repeat(1), Repeat(2), Repeat(3), Repeat(4), Repeat(5), Repeat(6), Repeat(7)};
-constexpr BYTE kRepeatStep[8] = {0, 8, 8, 6, 8, 5, 6, 7};
-
-}  // namespace
-
-// The 4096-byte ring is never kept: output byte j sat at ring slot
-// (0xFEE + j) & 0xFFF, so a reference to a slot is a copy from `distance`
-// bytes back in the output (4096 for the slot being written), and a slot not
-// yet written holds the ring's initial zero.
-UINT CArchive::DecodeLzss(const BYTE* source, UINT sourceSize, BYTE* destination, UINT destinationSize) {
-    UINT flags = 0;
-    UINT in = 0, out = 0;
-    while (out < destinationSize) {
-        flags >>= 1;
-        if (!(flags & 0x100)) {
-            if (in >= sourceSize) break;
-            if (source[in] == 0xFF && sourceSize - in >= 9 && destinationSize - out >= 8) {
-                // eight literals in a row
-                std::memcpy(destination + out, source + in + 1, 8);
-                in += 9;
-                out += 8;
-                flags = 0;
-                continue;
-            }
-            flags = source[in++] | 0xFF00;
-        }
-        if (flags & 1) {
-            if (in >= sourceSize) break;
-            destination[out++] = source[in++];
-            continue;
-        }
-        if (in + 2 > sourceSize) break;
-        const UINT b0 = source[in], b1 = source[in + 1];
-        in += 2;
-        const UINT position = b0 | ((b1 & 0xF0) << 4);
-        UINT length = (b1 & 0x0F) + 3;
-        UINT distance = (0xFEE + out - position) & 0xFFF;
-        if (distance == 0) distance = 0x1000;
-        BYTE* d = destination + out;
-        if (distance <= out && destinationSize - out >= 24) {
-            if (distance >= 18) {
-                // apart by at least the longest reference: one fixed-size copy
-                // (bytes past the length are rewritten by what follows)
-                std::memcpy(d, d - distance, 18);
-            } else if (distance >= 8) {
-                // eight bytes at a time never read what the same step writes
-                // (up to 24 bytes are written; the same rewriting holds)
-                for (UINT k = 0; k < length; k += 8) std::memcpy(d + k, d + k - distance, 8);
-            } else {
-                // A short period (a repeated pixel): its bytes spread over
-                // eight in one multiply, stored three times a whole number
-                // of periods apart (18 bytes or more in all).
-                uint64_t period;
-                std::memcpy(&period, d - distance, 8);
-                period &= ~uint64_t(0) >> (64 - 8 * distance);
-                const uint64_t eight = period * kRepeat[distance];
-                const UINT step = kRepeatStep[distance];
-                std::memcpy(d, &eight, 8);
-                std::memcpy(d + step, &eight, 8);
-                std::memcpy(d + 2 * step, &eight, 8);
-            }
-        } else {
-            if (length > destinationSize - out) length = destinationSize - out;
-            for (UINT k = 0; k < length; ++k) d[k] = out + k >= distance ? destination[out + k - distance] : 0;
-        }
-        out += length;
+UINT CArchive::ReadPieces(const char* name, const std::function<bool(const BYTE*, UINT)>& sink) {
+    const ArchiveEntry* e = Find(name);
+    if (!e) return 0;
+    if (!m_uCompressed || m_Cache.GetCapacity() != 0) {
+        // Raw files, and files the cache may keep, are read whole.
+        auto whole = std::make_unique_for_overwrite<BYTE[]>(e->decodedSize);
+        return Read(name, whole.get()) == 1 && sink(whole.get(), e->decodedSize) ? 1 : 0;
     }
-    return out;
+    HANDLE h = OpenArchiveFile(m_strPath);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    auto stored = std::make_unique_for_overwrite<BYTE[]>(e->storedSize);
+    const bool read = SetFilePointer(h, static_cast<LONG>(e->offset), nullptr, FILE_BEGIN) == e->offset &&
+                      ReadExactly(h, stored.get(), e->storedSize);
+    CloseHandle(h);
+    if (!read) return 0;
+    CLzssStream stream(stored.get(), e->storedSize, e->decodedSize);
+    const BYTE* piece = nullptr;
+    while (UINT n = stream.Next(&piece))
+        if (!sink(piece, n)) return 0;
+    return stream.Made() == e->decodedSize ? 1 : 0;
+}
+
+UINT CArchive::DecodeLzss(const BYTE* source, UINT sourceSize, BYTE* destination, UINT destinationSize) {
+    LzssState state;
+    return LzssDecodeSpan(source, sourceSize, &state, destination, 0, destinationSize, destinationSize);
 }

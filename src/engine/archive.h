@@ -4,6 +4,7 @@
 // ASCII letters, into the caller's buffer of the decoded size.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,6 +34,10 @@ public:
     const ArchiveEntry* Find(const char* name) const;
     UINT GetSize(const char* name, DWORD* size) const;
     UINT Read(const char* name, void* destination);
+    // The file's decoded bytes handed to the sink in order, in pieces, so a
+    // compressed file is never held whole; 1 when all came out, 0 when the
+    // file is absent or damaged, or the sink answered false (it stops there).
+    UINT ReadPieces(const char* name, const std::function<bool(const BYTE*, UINT)>& sink);
     CFileCache* GetCache() { return &m_Cache; }
 
     UINT GetCount() const { return m_uCount; }

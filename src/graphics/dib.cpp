@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/dib_decode.h"
 #include "graphics/dib_file.h"
 #include "engine/error_log.h"
 #include "graphics/mmx.h"
@@ -16,8 +17,6 @@ namespace {
 
 
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -94,23 +93,13 @@ int32_t CDIB::Create(int32_t w, int32_t h, uint16_t planes, uint16_t bitsPerPixe
 
 int32_t CDIB::CreateFromBmp(uint8_t* file, uint32_t, uint32_t size) {
     if (m_bCreated) return 1;
-    // The two headers must be there before anything is read from them.
-    if (!file || size < kBmpHeadersSize) return 1;
-    uint16_t bpp = Le16(file + 28);
-    if (bpp != 24 && bpp != 32) return 3;
-    uint32_t offset = Le32(file + 10);
-    int32_t w = static_cast<int32_t>(Le32(file + 18));
-    int32_t h = static_cast<int32_t>(Le32(file + 22));
-    uint32_t headerSize = Le32(file + 14);
-    if (headerSize < 40 || Le16(file + 26) != 1 || Le32(file + 30) != 0) return 1;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return 1;
-    // Every row, and the alpha plane when flagged, must lie inside the file.
-    uint64_t pitch = (uint64_t{static_cast<uint32_t>(w)} * 3 + 3) & ~uint64_t{3};
-    uint64_t rowBytes = bpp == 24 ? pitch : uint64_t{static_cast<uint32_t>(w)} * 4;
-    bool alpha24 = bpp == 24 && Le16(file + 6) != 0;
-    uint64_t need = uint64_t{offset} + rowBytes * static_cast<uint32_t>(h);
-    if (alpha24) need += uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h);
-    if (offset < kBmpHeadersSize || need > size) return 1;
+    DibLayout layout;
+    if (int32_t r = DibParseBmp(file, size, &layout); r != 0) return r;
+    const uint16_t bpp = layout.bitsPerPixel;
+    const uint32_t offset = layout.offset;
+    const int32_t w = layout.width, h = layout.height;
+    const uint64_t pitch = (uint64_t{static_cast<uint32_t>(w)} * 3 + 3) & ~uint64_t{3};
+    const bool alpha24 = layout.alphaPlane;
 
     Put32(file + 34, static_cast<uint32_t>(3 * w * h));
     if (bpp == 32) Put16(file + 28, 24);
@@ -163,13 +152,13 @@ int32_t CDIB::CreateFromBmp(uint8_t* file, uint32_t, uint32_t size) {
 
 int32_t CDIB::Read(const char* name, CArchive* archive) {
     if (!name) return 1;
-    std::vector<uint8_t> data;
+    DibFileBytes data;
     if (!archive) {
         if (!DibReadLooseFile(name, &data)) return 1;
     } else {
         if (!DibReadArchiveFile(archive, name, &data)) return 1;
     }
-    int32_t r = CreateFromBmp(data.data(), 0, static_cast<uint32_t>(data.size()));
+    int32_t r = CreateFromBmp(data.data(), 0, data.size);
     if (r == 0) {
         // The name is kept only with the picture it names.
         std::snprintf(m_szName, sizeof m_szName, "%s", name);

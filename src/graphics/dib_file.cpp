@@ -5,7 +5,12 @@
 
 #include "engine/archive.h"
 
-bool DibReadLooseFile(const char* name, std::vector<uint8_t>* out) {
+void DibFileBytes::Allocate(uint32_t n) {
+    bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+    size = n;
+}
+
+bool DibReadLooseFile(const char* name, DibFileBytes* out) {
     std::string path(name);
     for (char& c : path)
         if (c == '\\') c = '/';
@@ -13,19 +18,19 @@ bool DibReadLooseFile(const char* name, std::vector<uint8_t>* out) {
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    ok = ok && size >= 0 && size <= long{UINT32_MAX} && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
-        out->resize(static_cast<size_t>(size));
-        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+        out->Allocate(static_cast<uint32_t>(size));
+        ok = std::fread(out->data(), 1, out->size, f) == out->size;
     }
     std::fclose(f);
     return ok;
 }
 
-bool DibReadArchiveFile(CArchive* archive, const char* name, std::vector<uint8_t>* out) {
+bool DibReadArchiveFile(CArchive* archive, const char* name, DibFileBytes* out) {
     DWORD size = 0;
     if (!archive->GetSize(name, &size) || size == 0) return false;
-    out->resize(size);
+    out->Allocate(size);
     // A failed read leaves nothing worth parsing.
     return archive->Read(name, out->data()) == 1;
 }

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/dib_decode.h"
+#include "graphics/dib_file.h"
+#include "engine/archive.h"
 #include "graphics/direct_draw_manager.h"
 #include "graphics/draw.h"
 #include "engine/error_log.h"
+#include "platform/codepage.h"
 #include "platform/gdi.h"
+#include "platform/heap_policy.h"
 #include "platform/user32.h"
 
 
@@ -115,6 +120,7 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
         return CDIB::Read(name, archive);
     }
     if (m_lpDDS) return 1;
+    if (format == 8888 || format == 888) return LoadStraight(dd, name, caps, format, archive);
     CDIB image;
     int32_t r = image.Read(name, archive);
     if (r != 0) return r;
@@ -141,6 +147,70 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
         // A new plane is zeroed already, and left untouched costs no memory.
         if (kept) m_AlphaMask.Fill(0);
     }
+    m_dwMemoryCaps = used;
+    m_strFileName = name;
+    ClearDirtyRect();
+    return 0;
+}
+
+int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint32_t caps, uint32_t format,
+                                         CArchive* archive) {
+    // The file's rows go into the surface as they are read: the same pixels
+    // and plane a software picture converted by a blit would give, with no
+    // copy of the whole file held on the way.
+    if (!name) return 1;
+    DWORD size = 0;
+    if (archive && (!archive->GetSize(name, &size) || size == 0)) return 1;
+    DibFileBytes loose;
+    if (!archive) {
+        if (!DibReadLooseFile(name, &loose)) return 1;
+        size = loose.size;
+    }
+    uint32_t used = caps;
+    HRESULT made = DD_OK;
+    bool began = false;
+    const uint32_t oldFormat = m_dwPixelFormat;
+    CDibRows rows(size, [&](const DibLayout& layout, DibTarget* target) {
+        const int32_t w = layout.width, h = layout.height;
+        {
+            // every row is written below
+            QmWholeWriteScope whole;
+            made = MakeDDSurface(dd, w, h, caps, false, &used);
+        }
+        if (made != DD_OK) return false;
+        began = true;
+        m_dwPixelFormat = format;
+        TakeDescription(used);
+        // A plane of another size left from an earlier picture cannot serve.
+        if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
+            m_AlphaMask.Release();
+        const bool kept = m_AlphaMask.Create(w, h) == 1;
+        // A new plane is zeroed already, and left untouched costs no memory.
+        if (kept && !DibHasAlpha(layout)) m_AlphaMask.Fill(0);
+        target->pixels = m_pPixels;
+        target->pitch = m_ddsd.lPitch;
+        target->format = format;
+        target->alpha = DibHasAlpha(layout) && !m_AlphaMask.IsEmpty() ? &m_AlphaMask : nullptr;
+        return true;
+    });
+    const auto take = [&](const BYTE* bytes, UINT n) { return rows.Take(bytes, n); };
+    const bool read = archive ? archive->ReadPieces(name, take) == 1 : rows.Take(loose.data(), loose.size);
+    int32_t r = rows.Finish();
+    if (!read) r = 1;
+    if (r != 0) {
+        if (began) {
+            // A picture cut short is not kept half-made.
+            ReleaseDDSurface();
+            m_AlphaMask.Release();
+            m_pPixels = nullptr;
+            m_ddsd = DDSURFACEDESC{};
+            m_dwPixelFormat = oldFormat;
+        }
+        if (made != DD_OK) return made;
+        if (r == 3 && archive) g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name);
+        return r;
+    }
+    m_bHasAlpha = DibHasAlpha(rows.Layout()) ? 1 : 0;
     m_dwMemoryCaps = used;
     m_strFileName = name;
     ClearDirtyRect();

@@ -116,6 +116,8 @@ public:
 private:
     int32_t MakeDDSurface(IDirectDraw* dd, int32_t w, int32_t h, uint32_t caps, bool retryAny, uint32_t* usedCaps);
     void TakeDescription(uint32_t caps);
+    // LoadEx into a 32- or 24-bit surface, straight from the file's bytes.
+    int32_t LoadStraight(IDirectDraw* dd, const char* name, uint32_t caps, uint32_t format, CArchive* archive);
 };
 
 // Bytes per pixel of a format code (3 for code 0, the DIB).

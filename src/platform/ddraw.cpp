@@ -11,6 +11,7 @@
 #include "platform/ddraw_test.h"
 #include "platform/ddraw_window.h"
 #include "platform/gdi_object.h"
+#include "platform/heap_policy.h"
 #include "platform/screen.h"
 
 namespace {
@@ -234,9 +235,11 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
     if (!s) return DDERR_OUTOFMEMORY;
     // calloc's blocks are 16-byte aligned, and a large one comes zeroed from
     // the system untouched: its pages are first faulted in by whoever draws
-    // there, not all at once here.
+    // there, not all at once here. A block of the same size just freed is
+    // taken again instead, cleared.
     static_assert(alignof(std::max_align_t) >= 16);
-    s->m_bits = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>((bytes + 15) & ~int64_t{15})));
+    s->m_bytes = static_cast<size_t>((bytes + 15) & ~int64_t{15});
+    s->m_bits = static_cast<uint8_t*>(QmTakeZeroedBlock(s->m_bytes));
     if (!s->m_bits) {
         s->Release();
         return DDERR_OUTOFMEMORY;
@@ -301,7 +304,7 @@ HRESULT IDirectDrawClipper::GetHWnd(HWND* out) {
 IDirectDrawSurface::~IDirectDrawSurface() {
     if (m_dc) DeleteDC(m_dc);
     if (m_clipper) m_clipper->Release();
-    std::free(m_bits);
+    QmGiveBackBlock(m_bits, m_bytes);
     T().live.erase(this);
     if (m_device) m_device->Release();
 }
@@ -364,6 +367,8 @@ HRESULT IDirectDrawSurface::Blt(RECT* dst, IDirectDrawSurface* src, RECT* srcRec
     if (!ValidRect(sr) || sr.left < 0 || sr.top < 0 || sr.right > s.width || sr.bottom > s.height)
         return DDERR_INVALIDRECT;
     if (m_primary) {
+        // A frame is done: a block kept for a surface made again goes back.
+        QmReleaseKeptBlock();
         RECT r = dst ? *dst : RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
         if (!ValidRect(r)) return DDERR_INVALIDRECT;
         // Screen coordinates to the picture: in a window the picture is the

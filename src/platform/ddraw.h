@@ -8,6 +8,8 @@
 // a test injects it (ddraw_test.h).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win_types.h"
 
 constexpr HRESULT DD_OK = 0;
@@ -169,6 +171,7 @@ public:
     uint32_t m_height = 0;
     int32_t m_pitch = 0;
     uint8_t* m_bits = nullptr;
+    size_t m_bytes = 0;  // of m_bits
     DDPIXELFORMAT m_format{};
     DWORD m_caps = 0;
     IDirectDraw* m_device = nullptr;

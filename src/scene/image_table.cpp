@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/heap_policy.h"
 #include "script/fixed_name.h"
 
 namespace {
@@ -46,7 +47,13 @@ int CImageTable::CreateColorSlot(int slot, int references, int w, int h, BYTE r,
     CopyFixedName(rec.name, kPlainColourName);
     CDirectDrawSurface& s = m_Surfaces[slot];
     s.Free();
-    if (w > 0 && h > 0 && s.Create(w, h, 2048) == 0) s.FillRect(0, 0, w, h, r, g, b);
+    bool made = false;
+    if (w > 0 && h > 0) {
+        // filled whole at once
+        QmWholeWriteScope whole;
+        made = s.Create(w, h, 2048) == 0;
+    }
+    if (made) s.FillRect(0, 0, w, h, r, g, b);
     rec.width = w;
     rec.height = h;
     rec.red = r;

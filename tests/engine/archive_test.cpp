@@ -8,6 +8,7 @@
 
 #include "engine/archive.h"
 #include "engine/format_keys.h"
+#include "engine/lzss_stream.h"
 #include "exm_writer.h"
 #include "platform/codepage.h"
 #include "platform/message_box_record.h"
@@ -263,6 +264,7 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
         UINT written = 0;  // what the stream decodes to so far, for references relative to it
         const int steps = 50 + int(next() % 3000);
         size_t flagAt = 0;
+        UINT lastDistance = 3;
         for (int i = 0; i < steps; ++i) {
             if (i % 8 == 0) {
                 flagAt = src.size();
@@ -274,9 +276,12 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
                 ++written;
                 continue;
             }
-            // a short period, a near or far copy, the slot being written, or anywhere
-            const UINT kinds[] = {1 + next() % 7, 8 + next() % 10, 18 + next() % 100, 4096, next() % 4096};
-            const UINT distance = kinds[next() % 5];
+            // a short period, a near or far copy, the slot being written,
+            // anywhere, or the last one's distance again (runs of a period)
+            const UINT kinds[] = {1 + next() % 7,  8 + next() % 10, 18 + next() % 100,
+                                  4096,            next() % 4096,   lastDistance};
+            const UINT distance = kinds[next() % 6];
+            lastDistance = distance;
             const UINT position = (0xFEE + written - distance) & 0xFFF;
             src.push_back(uint8_t(position));
             src.push_back(uint8_t(((position >> 4) & 0xF0) | (length - 3)));
@@ -289,7 +294,62 @@ TEST(Lzss, DecodesEveryStreamAsTheRingDoes) {
         ASSERT_EQ(CArchive::DecodeLzss(src.data(), UINT(src.size()), got.data(), size), n);
         ASSERT_TRUE(std::equal(want.begin(), want.begin() + n, got.begin()));
         for (size_t i = size; i < got.size(); ++i) ASSERT_EQ(got[i], 0xCC) << "wrote past the end at " << i;
+        // Through the stream's small window, in pieces of any size (its
+        // history moved on at each): the same bytes.
+        const UINT pieceSize = round % 4 == 0 ? CLzssStream::kPiece : 1 + next() % 5000;
+        CLzssStream stream(src.data(), UINT(src.size()), size, pieceSize);
+        std::vector<uint8_t> streamed;
+        const BYTE* piece = nullptr;
+        while (UINT k = stream.Next(&piece)) {
+            ASSERT_LE(k, pieceSize + 17) << "a piece ends with the reference it started";
+            streamed.insert(streamed.end(), piece, piece + k);
+        }
+        ASSERT_EQ(stream.Made(), n);
+        ASSERT_EQ(streamed.size(), n);
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + n, streamed.begin()));
     }
+}
+
+TEST_F(ArchiveTest, ReadPiecesGivesTheWholeFileInOrderOrFails) {
+    Bytes big;
+    // runs and noise in turn
+    for (uint32_t i = 0, x = 7; i < 150000; ++i)
+        big.push_back(uint8_t(i % 600 < 300 ? i / 7 : (x = x * 69069 + 1) >> 24));
+    for (bool compressed : {false, true})
+        for (UINT capacity : {0u, CFileCache::kDefaultCapacity}) {
+            SCOPED_TRACE(std::string(compressed ? "compressed" : "raw") + (capacity ? ", cached" : ""));
+            std::string path = Put("a.exm", Archive({{"big.bmp", big}, {"s", Text("abc")}}, compressed));
+            CArchive a;
+            a.SetKey(kArchiveDirectoryKey);
+            ASSERT_EQ(a.Open(path.c_str()), 1u);
+            a.GetCache()->SetCapacity(capacity);
+            for (int pass = 0; pass < 2; ++pass) {  // the second from the cache when it keeps files
+                Bytes got;
+                int pieces = 0;
+                EXPECT_EQ(1u, a.ReadPieces("BIG.bmp", [&](const BYTE* b, UINT n) {
+                    got.insert(got.end(), b, b + n);
+                    return ++pieces > 0;
+                }));
+                EXPECT_EQ(got, big);
+                if (compressed && !capacity) EXPECT_GT(pieces, 1);
+            }
+            EXPECT_EQ(0u, a.ReadPieces("none", [](const BYTE*, UINT) { return true; }));
+            int calls = 0;
+            EXPECT_EQ(0u, a.ReadPieces("big.bmp", [&](const BYTE*, UINT) { return ++calls > 1 ? true : false; }));
+            EXPECT_EQ(1, calls) << "a sink that says stop is not called again";
+        }
+    // A stream cut short gives what it has and fails.
+    Bytes image = Archive({{"f", big}}, true, "");
+    uint32_t stored = image[8 + 36] | (image[8 + 37] << 8) | (image[8 + 38] << 16);
+    image.resize(image.size() - stored / 2);
+    PutU32(image, 8 + 36, stored - stored / 2);
+    std::string path = Put("cut.exm", image);
+    CArchive a;
+    ASSERT_EQ(a.Open(path.c_str()), 1u);
+    a.GetCache()->SetCapacity(0);
+    size_t seen = 0;
+    EXPECT_EQ(0u, a.ReadPieces("f", [&](const BYTE*, UINT n) { return (seen += n) > 0; }));
+    EXPECT_LT(seen, big.size());
 }
 
 TEST_F(ArchiveTest, CacheOffDecodesEveryReadAndCachesNothing) {
