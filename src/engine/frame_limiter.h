@@ -17,6 +17,10 @@ public:
     DWORD GetWaits() const { return m_dwWaits; }
     // Milliseconds until the next frame is due (0: due now).
     DWORD MsUntilNextFrame() const;
+    // A frame is wanted at dwTime (a timed wait ends then): the frame before
+    // it rests only until then, and the frames after count from it. A time
+    // past or beyond the next frame leaves the pace as it is. 0: none.
+    void WakeAt(DWORD dwTime);
 
 private:
     UINT m_uFps;
@@ -24,4 +28,5 @@ private:
     DWORD m_dwBase;       // when the current frame was due
     UINT m_uAccumulator;  // 16.16, carries the fraction
     DWORD m_dwWaits = 0;
+    DWORD m_dwWake = 0;  // 0: no frame wanted off the pace
 };

@@ -45,7 +45,9 @@ bool CMovie::Play(const char* pszFile) {
         return false;
     }
     std::fclose(pFile);
-    if (!m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw())) {
+    const bool bPrepared = !m_strPrepared.empty() && m_strPrepared == pszFile && m_Stream.IsOpen();
+    m_strPrepared.clear();
+    if (!bPrepared && !m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw())) {
         MessageBoxA(hOwner, SJ("ムービー再生で初期化エラーが発生しました。"), "ERROR.DxShow", MB_OK | MB_ICONERROR);
         return false;
     }
@@ -53,6 +55,21 @@ bool CMovie::Play(const char* pszFile) {
     std::snprintf(m_szFileName, sizeof m_szFileName, "%s", pszFile);
     m_bSkipped = 0;
     return true;
+}
+
+void CMovie::Prepare(const char* pszFile) {
+    if (m_bListed) return;
+    m_strPrepared.clear();
+    m_Stream.Release();
+    if (!pszFile || !IsPlayableMoviePath(pszFile)) return;
+    FILE* pFile = QmFopen(pszFile, "r");
+    if (!pFile) return;
+    std::fclose(pFile);
+    // The first picture is decoded too: Play then only starts the clock.
+    if (m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw()) && m_Stream.Seek(0) == S_OK)
+        m_strPrepared = pszFile;
+    else
+        m_Stream.Release();
 }
 
 void CMovie::Begin() {
@@ -89,6 +106,11 @@ void CMovie::Update() {
         KeepLastPicture();
         End();
     }
+}
+
+DWORD CMovie::GetEndTime() {
+    const int64_t llDuration = m_Stream.GetDuration();
+    return m_dwStart + static_cast<DWORD>(llDuration > 0 ? (llDuration + 9999) / 10000 : 0);
 }
 
 void CMovie::CopyFrameToWindow() {

@@ -68,8 +68,12 @@ int CTitle::LoadBackground(int nIndex) {
     if (nIndex < 0 || nIndex >= static_cast<int>(sizeof(kBackgroundNames) / sizeof(kBackgroundNames[0])))
         nIndex = 0;
     m_bFrameValid = false;
+    // The picture held already is the one asked for: not read again (the
+    // title asks for its first picture again as the menu fades in).
+    if (nIndex == m_nLoadedBackground && m_Background.HasPicture()) return 1;
     m_Background.Free();
     m_Background.Load(kBackgroundNames[nIndex], m_pHost->GetPictureArchive());
+    m_nLoadedBackground = m_Background.HasPicture() ? nIndex : -1;
     return 1;
 }
 
@@ -233,6 +237,20 @@ void CTitle::FadeTo(CDirectDrawSurface* pFrom, CDirectDrawSurface* pTo) {
     pFade->GetPauseLink()->SetWaiter(&m_PauseLink);
     pFade->SetSkippable(0);
     m_PauseLink.SetPause(1);
+    WakeFrameAt(pFade->GetEndTime());
+}
+
+const char* CTitle::OpeningMoviePath(char* pszPath, size_t nSize) {
+    std::snprintf(pszPath, nSize, "%sMovie\\op.mpg", m_pHost->GetGameDirectory());
+    return pszPath;
+}
+
+void CTitle::WakeFrameAt(DWORD dwTime) {
+    // Each wait's end comes on a frame of its own, not at the next frame of
+    // the pace after it.
+    if (dwTime == 0 && !m_bWakeAsked) return;
+    m_bWakeAsked = dwTime != 0;
+    m_pHost->WakeFrameAt(dwTime);
 }
 
 void CTitle::BeginGame(const char* pszScript, bool bLoaded) {
@@ -244,6 +262,8 @@ void CTitle::BeginGame(const char* pszScript, bool bLoaded) {
 void CTitle::Update() {
     m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
+    // Woken, perhaps early (a click): the frame asked for is wanted no more.
+    WakeFrameAt(0);
 
     CDirectDrawSurface* pScreen = m_pHost->GetScreen();
     CDirectDrawSurface* pWork1 = m_pHost->GetWorkSurface(1);
@@ -264,14 +284,26 @@ void CTitle::Update() {
             pWait->GetPauseLink()->SetWaiter(&m_PauseLink);
             pWait->SetSkippable(1);
             m_PauseLink.SetPause(1);
+            WakeFrameAt(pWait->GetEndTime());
+            // The movie after the wait is opened while the wait runs: its
+            // clock then starts as the wait's frame ends, not an opening later.
+            char szPath[MAX_PATH];
+            m_pHost->PrepareMovie(OpeningMoviePath(szPath, sizeof szPath));
+            // So are the pages of the two pictures the menu's fade in draws.
+            pWork1->FillRect(0, 0, 800, 600, 255, 255, 255);
+            pWork2->FillRect(0, 0, 800, 600, 255, 255, 255);
         }
         m_nState = 3;
         break;
     case 3:
         if (m_pHost->GetTimeWait()->IsSkipped() != 1 && m_pHost->GetFadeCross()->IsClicked() != 1) {
             char szPath[MAX_PATH];
-            std::snprintf(szPath, sizeof(szPath), "%sMovie\\op.mpg", m_pHost->GetGameDirectory());
-            if (m_pHost->PlayMovie(szPath, &m_PauseLink) == 1) m_PauseLink.SetPause(1);
+            if (m_pHost->PlayMovie(OpeningMoviePath(szPath, sizeof szPath), &m_PauseLink) == 1) {
+                m_PauseLink.SetPause(1);
+                WakeFrameAt(m_pHost->GetMovieEndTime());
+            }
+        } else {
+            m_pHost->PrepareMovie(nullptr);
         }
         m_nState = 4;
         break;
