@@ -51,7 +51,7 @@ bool CMovie::Play(const char* pszFile) {
         MessageBoxA(hOwner, SJ("ムービー再生で初期化エラーが発生しました。"), "ERROR.DxShow", MB_OK | MB_ICONERROR);
         return false;
     }
-    Begin();
+    Begin(bPrepared);
     std::snprintf(m_szFileName, sizeof m_szFileName, "%s", pszFile);
     m_bSkipped = 0;
     return true;
@@ -72,13 +72,13 @@ void CMovie::Prepare(const char* pszFile) {
         m_Stream.Release();
 }
 
-void CMovie::Begin() {
+void CMovie::Begin(bool bAtStart) {
     if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Add(static_cast<CMsgReceiver*>(this), 0);
     if (CTaskManager* pTasks = EffectTasks()) pTasks->AddTask(static_cast<CTask*>(this), kPriority);
     m_bListed = true;
     if (CDraw* pDisplay = CDraw::GetDisplay()) pDisplay->SetSkipFlip(1);
     if (m_pWindow) m_pWindow->SetIgnoredMessage(WM_MOUSEMOVE);
-    m_Stream.Play();
+    m_Stream.Play(bAtStart);
     m_dwStart = timeGetTime();
     m_nSkipRequest = 0;
     m_PauseLink.SetPause(0);

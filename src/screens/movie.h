@@ -42,7 +42,8 @@ public:
     char m_szFileName[260] = {};
 
 private:
-    void Begin();
+    // bAtStart: the stream, opened ahead, is at its start already.
+    void Begin(bool bAtStart = false);
     void CopyFrameToWindow();
     void KeepLastPicture();
 

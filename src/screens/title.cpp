@@ -52,12 +52,26 @@ int CTitle::OpenAt(int32_t nState) {
     m_nBackgroundIndex = 0;
     m_nChosen = -1;
     m_nHeld = 0;
-    m_Buttons.Free();
-    m_Buttons.Load("title_btns.bmp", m_pHost->GetPictureArchive());
-    LoadBackground(0);
+    if (nState == 1) {
+        // Nothing of the title is drawn before the logo wait: its pictures
+        // are read as the wait starts, and the first frame waits for neither.
+        m_Buttons.Free();
+        m_Background.Free();
+        m_nLoadedBackground = -1;
+        m_bPicturesWanted = true;
+    } else {
+        LoadPictures();
+    }
     m_nSaveExists = m_pHost->ExistsAnySave();
     m_pHost->SetReplayFlag(0);
     return m_nSaveExists;
+}
+
+void CTitle::LoadPictures() {
+    m_bPicturesWanted = false;
+    m_Buttons.Free();
+    m_Buttons.Load("title_btns.bmp", m_pHost->GetPictureArchive());
+    LoadBackground(0);
 }
 
 int CTitle::Open() { return OpenAt(1); }
@@ -78,6 +92,7 @@ int CTitle::LoadBackground(int nIndex) {
 }
 
 int CTitle::DrawFrame(CDirectDrawSurface* pSurface, int nForce) {
+    if (m_bPicturesWanted) LoadPictures();
     g_bTitleBlink ^= 1;
     if (nForce != 1 && g_bTitleBlink != 1) return 1;
     // A title picture that does not cover the screen leaves what lies
@@ -264,6 +279,7 @@ void CTitle::Update() {
     if (m_PauseLink.IsPaused()) return;
     // Woken, perhaps early (a click): the frame asked for is wanted no more.
     WakeFrameAt(0);
+    if (m_bPicturesWanted && m_nState != 1) LoadPictures();
 
     CDirectDrawSurface* pScreen = m_pHost->GetScreen();
     CDirectDrawSurface* pWork1 = m_pHost->GetWorkSurface(1);
