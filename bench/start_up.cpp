@@ -18,7 +18,9 @@
 //                        of the first frame and the start of the finished
 //                        one, less the frames the waits span (each its length
 //                        in frames, rounded up: a wait ends on a frame). A
-//                        wait that ends a frame late counts as one step more;
+//                        wait that ends a frame late, or on a short frame
+//                        of its own (its end more than a quarter frame after
+//                        a frame of the pace), counts as one step more;
 //     "beyond_waits_and_steps_ms"  the time less the waits and the steps' frames:
 //                        exec to the first frame, and what the title's steps
 //                        and the waits' starts cost beyond their frames.

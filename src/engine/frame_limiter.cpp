@@ -1,6 +1,5 @@
 #include "engine/frame_limiter.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "engine/time_source.h"
@@ -17,6 +16,8 @@ void CFrameLimiter::SetRate(UINT fps) {
     m_uAccumulator = 0;
 }
 
+DWORD CFrameLimiter::WakeReach(DWORD step) { return step + step / 4; }
+
 void CFrameLimiter::Wait() {
     ++m_dwWaits;
     if (m_uFps == 0) return;
@@ -24,10 +25,10 @@ void CFrameLimiter::Wait() {
     m_uAccumulator = (m_uAccumulator & 0xFFFF) + m_uInterval;
     DWORD step = m_uAccumulator >> 16;
     DWORD elapsed = now - m_dwBase;
-    if (m_dwWake != 0 && m_dwWake - m_dwBase - 1 < step - 1) {
-        // The wanted frame comes between this frame's start and the next
-        // one's: it comes then, and starts the pace anew. One this frame
-        // reached already is dropped.
+    if (m_dwWake != 0 && m_dwWake - m_dwBase - 1 < WakeReach(step) - 1) {
+        // The wanted frame comes after this frame's start and before the
+        // next one's, or just after it: the next frame comes then, and starts
+        // the pace anew. One this frame reached already is dropped.
         const DWORD wake = m_dwWake;
         m_dwWake = 0;
         if (static_cast<int32_t>(wake - now) > 0) Sleep(wake - now);
@@ -52,8 +53,8 @@ DWORD CFrameLimiter::MsUntilNextFrame() const {
     const DWORD now = CTimeSource::GetTime();
     const DWORD elapsed = now - m_dwBase;
     DWORD ms = elapsed < step ? step - elapsed : 0;
-    if (m_dwWake != 0 && m_dwWake - m_dwBase - 1 < step - 1 && static_cast<int32_t>(m_dwWake - now) >= 0)
-        ms = std::min<DWORD>(ms, m_dwWake - now);
+    if (m_dwWake != 0 && m_dwWake - m_dwBase - 1 < WakeReach(step) - 1 && static_cast<int32_t>(m_dwWake - now) >= 0)
+        ms = m_dwWake - now;
     return ms;
 }
 

@@ -78,7 +78,10 @@ TEST(FrameLimiter, AWantedFrameBetweenTwoFramesComesOnTimeAndThePaceCountsFromIt
         {"none asked: the pace", 0, 5, 33, 33},
         {"between two frames: then", 20, 5, 20, 33},
         {"at the next frame: the pace", 33, 5, 33, 33},
-        {"beyond the next frame: the pace, and it stays asked", 50, 5, 33, 17},
+        {"just after the next frame: that frame waits for it", 35, 5, 35, 33},
+        {"a quarter frame after the next: that frame waits for it", 40, 5, 40, 33},
+        {"more than that: the pace, then a short frame", 41, 5, 33, 8},
+        {"well after the next frame: the pace, and it stays asked", 50, 5, 33, 17},
         {"passed during the frame's work: at once", 10, 15, 15, 33},
         {"at the frame's own start: reached already, the pace", 0xFFFFFFFF, 5, 33, 33},
     };
