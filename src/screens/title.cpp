@@ -279,7 +279,10 @@ void CTitle::Update() {
     if (m_PauseLink.IsPaused()) return;
     // Woken, perhaps early (a click): the frame asked for is wanted no more.
     WakeFrameAt(0);
-    if (m_bPicturesWanted && m_nState != 1) LoadPictures();
+    // The pictures Open left are read after the step that starts the logo
+    // wait (the wait starts first), or before any later step.
+    if (m_bPicturesWanted && m_nState > 2) LoadPictures();
+    const int32_t nStep = m_nState;
 
     CDirectDrawSurface* pScreen = m_pHost->GetScreen();
     CDirectDrawSurface* pWork1 = m_pHost->GetWorkSurface(1);
@@ -389,6 +392,7 @@ void CTitle::Update() {
     default:  // 6 and 12 wait for ever; nothing leads there
         break;
     }
+    if (m_bPicturesWanted && nStep == 2) LoadPictures();
 }
 
 void CTitle::ActOnChosen() {
