@@ -6,9 +6,25 @@
 //   StartToFirstFrame    exec to the end of the game loop's first frame
 //   StartToFinishedTitle exec to the finished title (its buttons after the
 //                        logo wait, the opening movie and the fade in), with
-//                        "beyond_waits_ms": that time less the waits the game
-//                        asks for (the 2 s logo wait, the movie's length and
-//                        the fade's 255 one-millisecond levels)
+//     "beyond_waits_ms"  that time less the waits the game asks for (the 2 s
+//                        logo wait, the movie's length and the fade's 255
+//                        one-millisecond levels);
+//     "frame_ms"         the title's frame, timed over 30 frames after it is
+//                        finished;
+//     "state_steps"      the title's own steps between the waits, one frame
+//                        each (from its start to the logo wait, from each
+//                        wait's end to the next wait's start), counted from
+//                        the run's frames: the whole frames between the end
+//                        of the first frame and the start of the finished
+//                        one, less the frames the waits span (each its length
+//                        in frames, rounded up: a wait ends on a frame). A
+//                        wait that ends a frame late, or on a short frame
+//                        of its own (its end more than a quarter frame after
+//                        a frame of the pace), counts as one step more;
+//     "beyond_waits_and_steps_ms"  the time less the waits and the steps' frames:
+//                        exec to the first frame, and what the title's steps
+//                        and the waits' starts cost beyond their frames.
+// Each counter is the median over the runs.
 // QM_START_UP_BINARY names another build of the game to time instead.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +63,10 @@ namespace {
 constexpr int W = 800, H = 600;
 // The waits of the start the game asks for: the logo wait, the opening
 // movie's length and the title's fade in (255 levels, one a millisecond).
-constexpr double kSpecifiedWaitsMs = 2000.0 + 4011.0 + 255.0;
+constexpr double kWaitsMs[] = {2000.0, 4011.0, 255.0};
+constexpr double kSpecifiedWaitsMs = kWaitsMs[0] + kWaitsMs[1] + kWaitsMs[2];
+// Frames timed after the finished title, for the title's frame.
+constexpr int kFramesTimed = 30;
 // A pixel of the new-game button on the finished title, and its colour.
 constexpr const char* kFinishedTitlePixel = "600 318 2E3D5E";
 
@@ -85,6 +105,7 @@ struct Run {
     std::string error;
     double firstPresentMs = 0;            // after exec
     std::vector<double> stepMs;           // each logged step, after exec
+    std::vector<unsigned long> stepFrame; // and its frame
 };
 
 // Runs the game on the script; times are the steady clock's, taken before
@@ -154,6 +175,7 @@ Run RunGame(const std::string& script) {
             return r;
         }
         r.stepMs.push_back(double(int32_t(uint32_t(t) - startMs)));
+        r.stepFrame.push_back(frame);
     }
     r.ok = true;
     return r;
@@ -202,14 +224,40 @@ std::vector<double> TimeFirstStep(benchmark::State& state, const std::string& st
 void StartToFirstFrame(benchmark::State& state) { Report(state, TimeFirstStep(state, "wait 0\nend\n")); }
 BENCHMARK(StartToFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 void StartToFinishedTitle(benchmark::State& state) {
-    const std::vector<double> ms = TimeFirstStep(state, std::string("until ") + kFinishedTitlePixel + " 100000\nend\n");
-    Report(state, ms);
-    if (!ms.empty()) {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["beyond_waits_ms"] = sorted[sorted.size() / 2] - kSpecifiedWaitsMs;
+    // The first frame, the finished title, and kFramesTimed frames on.
+    const std::string script = std::string("wait 0\nuntil ") + kFinishedTitlePixel + " 100000\nwait " +
+                               std::to_string(kFramesTimed) + "\nend\n";
+    std::vector<double> ms, frameMs, steps, beyondSteps;
+    for (auto _ : state) {
+        Run r = RunGame(script);
+        if (!r.ok || r.stepMs.size() < 3) {
+            state.SkipWithError(r.ok ? "a step was not logged" : r.error.c_str());
+            return;
+        }
+        const double finished = r.stepMs[1];
+        const double frame = (r.stepMs[2] - r.stepMs[1]) / double(r.stepFrame[2] - r.stepFrame[1]);
+        // The game's frame rate, a whole number of frames a second.
+        const double fps = std::round(1000.0 / frame);
+        double waitFrames = 0;
+        for (double w : kWaitsMs) waitFrames += std::ceil(w * fps / 1000.0 - 1e-9);
+        const double n = double(r.stepFrame[1] - r.stepFrame[0]) - 1 - waitFrames;
+        ms.push_back(finished);
+        frameMs.push_back(frame);
+        steps.push_back(n);
+        beyondSteps.push_back(finished - kSpecifiedWaitsMs - n * 1000.0 / fps);
+        state.SetIterationTime(finished / 1000.0);
     }
+    Report(state, ms);
+    state.counters["beyond_waits_ms"] = Median(ms) - kSpecifiedWaitsMs;
+    state.counters["frame_ms"] = Median(frameMs);
+    state.counters["state_steps"] = Median(steps);
+    state.counters["beyond_waits_and_steps_ms"] = Median(beyondSteps);
 }
 BENCHMARK(StartToFinishedTitle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

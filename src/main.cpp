@@ -4,12 +4,15 @@
 
 #include "app/game_app.h"
 #include "platform/clock.h"
+#include "platform/gdi_font.h"
 #include "platform/heap_policy.h"
 #include "platform/scenario.h"
 #include "resources/resources.h"
 
 int main(int argc, char** argv) {
     QmKeepLargeBlocksMapped();
+    // fontconfig sets itself up beside the start: the menu bar needs it for the first picture.
+    QmFontWarmUp();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

@@ -35,6 +35,7 @@
 #include "engine/error_log.h"
 #include "engine/format_keys.h"
 #include "engine/ini_file.h"
+#include "engine/time_source.h"
 #include "graphics/direct_draw_surface.h"
 #include "graphics/draw.h"
 #include "graphics/font_draw.h"
@@ -435,6 +436,9 @@ UINT CGameApp::Run() {
     // The title is on the screen: the movie's libraries load beside its first frames.
     QmPreloadMediaLibraries();
 
+    // The first frame is wanted now: the pace counts from it, not from when
+    // the display was made, so the start's own time is not followed by a rest.
+    GetDraw()->GetFrameLimiter().WakeAt(CTimeSource::GetTime());
     MainLoop();
     OnExit();
     return 0;

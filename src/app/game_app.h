@@ -156,6 +156,12 @@ public:
     int PlayMovie(const char* pszPath, PauseLink* pWaiter);
     // Whether either movie player's task is listed.
     bool IsMoviePlaying();
+    // When the movie playing ends by its length; 0 when none plays or its
+    // end is not known ahead (the device player).
+    DWORD GetMovieEndTime();
+    // Opens the file ahead of its PlayMovie (the display's player only); null
+    // gives it up.
+    void PrepareMovie(const char* pszPath);
 
 private:
     void CreateMoviePlayers();

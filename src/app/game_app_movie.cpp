@@ -46,6 +46,14 @@ bool CGameApp::IsMoviePlaying() {
     return (m_pMovie && m_pMovie->IsPlaying()) || (m_pMciMovie && m_pMciMovie->IsPlaying());
 }
 
+DWORD CGameApp::GetMovieEndTime() { return m_pMovie && m_pMovie->IsPlaying() ? m_pMovie->GetEndTime() : 0; }
+
+void CGameApp::PrepareMovie(const char* pszPath) {
+    CDraw* pDisplay = CDraw::GetDisplay();
+    if (!m_pMovie || IsMoviePlaying() || !pDisplay || pDisplay->GetSecondarySurface()->GetPixelFormat() == 0) return;
+    m_pMovie->Prepare(pszPath);
+}
+
 int CGameApp::PlayMovie(const char* pszPath, PauseLink* pWaiter) {
     if (!m_pMovie || !m_pMciMovie || !pszPath) return 0;
     // One movie at a time: a second request while one plays is refused.

@@ -4,6 +4,7 @@
 #include "app/game_app.h"
 #include "effects/fade_cross.h"
 #include "engine/twl_app.h"
+#include "graphics/draw.h"
 #include "scene/game_main.h"
 #include "scene/movie_hook.h"
 #include "screens/config_panel.h"
@@ -58,4 +59,7 @@ void CAppTitleHost::StartGame(const char* pszScript, bool bLoaded) {
     AppSceneHost().SetTitleMenuText(nullptr);
 }
 int CAppTitleHost::PlayMovie(const char* pszPath, PauseLink* pWaiter) { return PlayMovieFile(pszPath, pWaiter); }
+void CAppTitleHost::PrepareMovie(const char* pszPath) { App()->PrepareMovie(pszPath); }
+DWORD CAppTitleHost::GetMovieEndTime() { return App()->GetMovieEndTime(); }
+void CAppTitleHost::WakeFrameAt(DWORD dwTime) { App()->GetDraw()->GetFrameLimiter().WakeAt(dwTime); }
 void CAppTitleHost::StopSystemSe() { App()->StopSystemSe(); }

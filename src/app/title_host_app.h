@@ -17,6 +17,9 @@ public:
     void SetReplayFlag(int nOn) override;
     void StartGame(const char* pszScript, bool bLoaded) override;
     int PlayMovie(const char* pszPath, PauseLink* pWaiter) override;
+    void PrepareMovie(const char* pszPath) override;
+    DWORD GetMovieEndTime() override;
+    void WakeFrameAt(DWORD dwTime) override;
     // The save and load screen (app/app_scene_host_saveload.cpp).
     int OpenSaveLoad(int nMode, PauseLink* pWaiter) override;
     int GetSaveLoadResult() override;

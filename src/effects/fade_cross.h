@@ -25,6 +25,8 @@ public:
     int32_t IsClicked() const { return m_nClicked; }
     DWORD GetMsPerLevel() const { return m_dwMsPerLevel; }
     DWORD GetLevelsPerTick() const { return m_dwLevelsPerTick; }
+    // When the last fade reaches its last level, unless cut short.
+    DWORD GetEndTime() const { return m_dwStartTime + m_dwMsPerLevel * ((255 + m_dwLevelsPerTick - 1) / m_dwLevelsPerTick); }
 
 private:
     int32_t m_nRect[4] = {0, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include "engine/frame_limiter.h"
 
+#include <cstdint>
+
 #include "engine/time_source.h"
 #include "platform/kernel32.h"
 
@@ -14,6 +16,8 @@ void CFrameLimiter::SetRate(UINT fps) {
     m_uAccumulator = 0;
 }
 
+DWORD CFrameLimiter::WakeReach(DWORD step) { return step + step / 4; }
+
 void CFrameLimiter::Wait() {
     ++m_dwWaits;
     if (m_uFps == 0) return;
@@ -21,6 +25,18 @@ void CFrameLimiter::Wait() {
     m_uAccumulator = (m_uAccumulator & 0xFFFF) + m_uInterval;
     DWORD step = m_uAccumulator >> 16;
     DWORD elapsed = now - m_dwBase;
+    if (m_dwWake != 0 && m_dwWake - m_dwBase - 1 < WakeReach(step) - 1) {
+        // The wanted frame comes after this frame's start and before the
+        // next one's, or just after it: the next frame comes then, and starts
+        // the pace anew. One this frame reached already is dropped.
+        const DWORD wake = m_dwWake;
+        m_dwWake = 0;
+        if (static_cast<int32_t>(wake - now) > 0) Sleep(wake - now);
+        m_dwBase = static_cast<int32_t>(wake - now) > 0 ? wake : now;
+        m_uAccumulator = 0;
+        return;
+    }
+    if (m_dwWake != 0 && static_cast<int32_t>(m_dwWake - m_dwBase) <= 0) m_dwWake = 0;
     if (elapsed < step) {
         Sleep(step - elapsed);
         m_dwBase += step;
@@ -34,6 +50,12 @@ void CFrameLimiter::Wait() {
 DWORD CFrameLimiter::MsUntilNextFrame() const {
     if (m_uFps == 0) return 0;
     const DWORD step = ((m_uAccumulator & 0xFFFF) + m_uInterval) >> 16;
-    const DWORD elapsed = CTimeSource::GetTime() - m_dwBase;
-    return elapsed < step ? step - elapsed : 0;
+    const DWORD now = CTimeSource::GetTime();
+    const DWORD elapsed = now - m_dwBase;
+    DWORD ms = elapsed < step ? step - elapsed : 0;
+    if (m_dwWake != 0 && m_dwWake - m_dwBase - 1 < WakeReach(step) - 1 && static_cast<int32_t>(m_dwWake - now) >= 0)
+        ms = m_dwWake - now;
+    return ms;
 }
+
+void CFrameLimiter::WakeAt(DWORD dwTime) { m_dwWake = dwTime; }

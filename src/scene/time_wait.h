@@ -16,6 +16,8 @@ public:
 
     // 1 when the last wait was ended early by Enter or a click.
     int32_t IsSkipped() const { return m_nSkipped; }
+    // When the last wait ends, unless cut short.
+    DWORD GetEndTime() const { return m_dwStartTime + m_dwDuration; }
 
 private:
     DWORD m_dwDuration = 0;

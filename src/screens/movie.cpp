@@ -45,23 +45,40 @@ bool CMovie::Play(const char* pszFile) {
         return false;
     }
     std::fclose(pFile);
-    if (!m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw())) {
+    const bool bPrepared = !m_strPrepared.empty() && m_strPrepared == pszFile && m_Stream.IsOpen();
+    m_strPrepared.clear();
+    if (!bPrepared && !m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw())) {
         MessageBoxA(hOwner, SJ("ムービー再生で初期化エラーが発生しました。"), "ERROR.DxShow", MB_OK | MB_ICONERROR);
         return false;
     }
-    Begin();
+    Begin(bPrepared);
     std::snprintf(m_szFileName, sizeof m_szFileName, "%s", pszFile);
     m_bSkipped = 0;
     return true;
 }
 
-void CMovie::Begin() {
+void CMovie::Prepare(const char* pszFile) {
+    if (m_bListed) return;
+    m_strPrepared.clear();
+    m_Stream.Release();
+    if (!pszFile || !IsPlayableMoviePath(pszFile)) return;
+    FILE* pFile = QmFopen(pszFile, "r");
+    if (!pFile) return;
+    std::fclose(pFile);
+    // The first picture is decoded too: Play then only starts the clock.
+    if (m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw()) && m_Stream.Seek(0) == S_OK)
+        m_strPrepared = pszFile;
+    else
+        m_Stream.Release();
+}
+
+void CMovie::Begin(bool bAtStart) {
     if (CMsgReceiverList* pReceivers = EffectReceivers()) pReceivers->Add(static_cast<CMsgReceiver*>(this), 0);
     if (CTaskManager* pTasks = EffectTasks()) pTasks->AddTask(static_cast<CTask*>(this), kPriority);
     m_bListed = true;
     if (CDraw* pDisplay = CDraw::GetDisplay()) pDisplay->SetSkipFlip(1);
     if (m_pWindow) m_pWindow->SetIgnoredMessage(WM_MOUSEMOVE);
-    m_Stream.Play();
+    m_Stream.Play(bAtStart);
     m_dwStart = timeGetTime();
     m_nSkipRequest = 0;
     m_PauseLink.SetPause(0);
@@ -89,6 +106,11 @@ void CMovie::Update() {
         KeepLastPicture();
         End();
     }
+}
+
+DWORD CMovie::GetEndTime() {
+    const int64_t llDuration = m_Stream.GetDuration();
+    return m_dwStart + static_cast<DWORD>(llDuration > 0 ? (llDuration + 9999) / 10000 : 0);
 }
 
 void CMovie::CopyFrameToWindow() {

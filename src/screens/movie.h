@@ -5,6 +5,8 @@
 // is woken.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "effects/effect.h"
@@ -20,6 +22,9 @@ public:
     ~CMovie() override;
 
     bool Play(const char* pszFile);
+    // Opens pszFile ahead of its Play, quietly (Play says what failed);
+    // null gives up the one opened ahead. Not while a movie plays.
+    void Prepare(const char* pszFile);
     int32_t Skip();
     void Update();
     void End() override;
@@ -28,6 +33,8 @@ public:
     // Whether a movie plays now (the task is listed).
     bool IsPlaying();
     CMovieStream* GetStream() { return &m_Stream; }
+    // When the movie playing ends by its length, unless skipped.
+    DWORD GetEndTime();
 
     uint32_t m_bSkipped = 0;
     CMovieGraph m_Graph;
@@ -35,11 +42,13 @@ public:
     char m_szFileName[260] = {};
 
 private:
-    void Begin();
+    // bAtStart: the stream, opened ahead, is at its start already.
+    void Begin(bool bAtStart = false);
     void CopyFrameToWindow();
     void KeepLastPicture();
 
     CTWLWindow* m_pWindow;
     DWORD m_dwStart = 0;
     bool m_bListed = false;  // Begin listed it and End has not run yet
+    std::string m_strPrepared;  // the file the stream holds open ahead of its Play
 };

@@ -48,9 +48,9 @@ bool CMovieStream::Open(const char* pszFile, IDirectDraw* pDirectDraw) {
     return bOk;
 }
 
-bool CMovieStream::Play() {
+bool CMovieStream::Play(bool bAtStart) {
     if (!m_pMMStream) return true;
-    m_pMMStream->Seek(0);
+    if (!bAtStart) m_pMMStream->Seek(0);
     m_pMMStream->SetState(STREAMSTATE_RUN);
     return true;
 }

@@ -14,7 +14,8 @@ public:
     virtual ~CMovieStream();
 
     bool Open(const char* pszFile, IDirectDraw* pDirectDraw);
-    bool Play();
+    // From the start; bAtStart: the stream was sought there already.
+    bool Play(bool bAtStart = false);
     // False at the end of the stream, or without a stream.
     bool UpdateFrame();
     HRESULT Seek(int64_t llTime);

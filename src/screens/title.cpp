@@ -52,12 +52,26 @@ int CTitle::OpenAt(int32_t nState) {
     m_nBackgroundIndex = 0;
     m_nChosen = -1;
     m_nHeld = 0;
-    m_Buttons.Free();
-    m_Buttons.Load("title_btns.bmp", m_pHost->GetPictureArchive());
-    LoadBackground(0);
+    if (nState == 1) {
+        // Nothing of the title is drawn before the logo wait: its pictures
+        // are read as the wait starts, and the first frame waits for neither.
+        m_Buttons.Free();
+        m_Background.Free();
+        m_nLoadedBackground = -1;
+        m_bPicturesWanted = true;
+    } else {
+        LoadPictures();
+    }
     m_nSaveExists = m_pHost->ExistsAnySave();
     m_pHost->SetReplayFlag(0);
     return m_nSaveExists;
+}
+
+void CTitle::LoadPictures() {
+    m_bPicturesWanted = false;
+    m_Buttons.Free();
+    m_Buttons.Load("title_btns.bmp", m_pHost->GetPictureArchive());
+    LoadBackground(0);
 }
 
 int CTitle::Open() { return OpenAt(1); }
@@ -68,12 +82,17 @@ int CTitle::LoadBackground(int nIndex) {
     if (nIndex < 0 || nIndex >= static_cast<int>(sizeof(kBackgroundNames) / sizeof(kBackgroundNames[0])))
         nIndex = 0;
     m_bFrameValid = false;
+    // The picture held already is the one asked for: not read again (the
+    // title asks for its first picture again as the menu fades in).
+    if (nIndex == m_nLoadedBackground && m_Background.HasPicture()) return 1;
     m_Background.Free();
     m_Background.Load(kBackgroundNames[nIndex], m_pHost->GetPictureArchive());
+    m_nLoadedBackground = m_Background.HasPicture() ? nIndex : -1;
     return 1;
 }
 
 int CTitle::DrawFrame(CDirectDrawSurface* pSurface, int nForce) {
+    if (m_bPicturesWanted) LoadPictures();
     g_bTitleBlink ^= 1;
     if (nForce != 1 && g_bTitleBlink != 1) return 1;
     // A title picture that does not cover the screen leaves what lies
@@ -233,6 +252,20 @@ void CTitle::FadeTo(CDirectDrawSurface* pFrom, CDirectDrawSurface* pTo) {
     pFade->GetPauseLink()->SetWaiter(&m_PauseLink);
     pFade->SetSkippable(0);
     m_PauseLink.SetPause(1);
+    WakeFrameAt(pFade->GetEndTime());
+}
+
+const char* CTitle::OpeningMoviePath(char* pszPath, size_t nSize) {
+    std::snprintf(pszPath, nSize, "%sMovie\\op.mpg", m_pHost->GetGameDirectory());
+    return pszPath;
+}
+
+void CTitle::WakeFrameAt(DWORD dwTime) {
+    // Each wait's end comes on a frame of its own, not at the next frame of
+    // the pace after it.
+    if (dwTime == 0 && !m_bWakeAsked) return;
+    m_bWakeAsked = dwTime != 0;
+    m_pHost->WakeFrameAt(dwTime);
 }
 
 void CTitle::BeginGame(const char* pszScript, bool bLoaded) {
@@ -244,6 +277,12 @@ void CTitle::BeginGame(const char* pszScript, bool bLoaded) {
 void CTitle::Update() {
     m_PauseLink.TakeResume();
     if (m_PauseLink.IsPaused()) return;
+    // Woken, perhaps early (a click): the frame asked for is wanted no more.
+    WakeFrameAt(0);
+    // The pictures Open left are read after the step that starts the logo
+    // wait (the wait starts first), or before any later step.
+    if (m_bPicturesWanted && m_nState > 2) LoadPictures();
+    const int32_t nStep = m_nState;
 
     CDirectDrawSurface* pScreen = m_pHost->GetScreen();
     CDirectDrawSurface* pWork1 = m_pHost->GetWorkSurface(1);
@@ -264,14 +303,26 @@ void CTitle::Update() {
             pWait->GetPauseLink()->SetWaiter(&m_PauseLink);
             pWait->SetSkippable(1);
             m_PauseLink.SetPause(1);
+            WakeFrameAt(pWait->GetEndTime());
+            // The movie after the wait is opened while the wait runs: its
+            // clock then starts as the wait's frame ends, not an opening later.
+            char szPath[MAX_PATH];
+            m_pHost->PrepareMovie(OpeningMoviePath(szPath, sizeof szPath));
+            // So are the pages of the two pictures the menu's fade in draws.
+            pWork1->FillRect(0, 0, 800, 600, 255, 255, 255);
+            pWork2->FillRect(0, 0, 800, 600, 255, 255, 255);
         }
         m_nState = 3;
         break;
     case 3:
         if (m_pHost->GetTimeWait()->IsSkipped() != 1 && m_pHost->GetFadeCross()->IsClicked() != 1) {
             char szPath[MAX_PATH];
-            std::snprintf(szPath, sizeof(szPath), "%sMovie\\op.mpg", m_pHost->GetGameDirectory());
-            if (m_pHost->PlayMovie(szPath, &m_PauseLink) == 1) m_PauseLink.SetPause(1);
+            if (m_pHost->PlayMovie(OpeningMoviePath(szPath, sizeof szPath), &m_PauseLink) == 1) {
+                m_PauseLink.SetPause(1);
+                WakeFrameAt(m_pHost->GetMovieEndTime());
+            }
+        } else {
+            m_pHost->PrepareMovie(nullptr);
         }
         m_nState = 4;
         break;
@@ -341,6 +392,7 @@ void CTitle::Update() {
     default:  // 6 and 12 wait for ever; nothing leads there
         break;
     }
+    if (m_bPicturesWanted && nStep == 2) LoadPictures();
 }
 
 void CTitle::ActOnChosen() {

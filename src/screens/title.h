@@ -60,6 +60,12 @@ private:
     void FadeTo(CDirectDrawSurface* pFrom, CDirectDrawSurface* pTo);
     void ActOnChosen();
     void BeginGame(const char* pszScript, bool bLoaded);
+    // Reads the button sheet and the first title picture.
+    void LoadPictures();
+    // The opening movie's file, written into pszPath.
+    const char* OpeningMoviePath(char* pszPath, size_t nSize);
+    // Asks the display for a frame at dwTime, a wait's end (0: none any more).
+    void WakeFrameAt(DWORD dwTime);
 
     // Brings pSurface to the title's picture (its background and, from the
     // menu on, its buttons), writing only the rows that differ from it: an
@@ -81,4 +87,7 @@ private:
     int32_t m_nHeld = 0;
     int32_t m_nSaveExists = 0;
     DWORD m_dwIdleStart = 0;
+    bool m_bWakeAsked = false;
+    int32_t m_nLoadedBackground = -1;
+    bool m_bPicturesWanted = false;  // the pictures Open read are still to be read  // the picture m_Background holds, -1: none  // a frame is asked for at a wait's end
 };

@@ -39,6 +39,13 @@ public:
     virtual void StartGame(const char* pszScript, bool bLoaded) = 0;
     // Plays a movie file; 1 when it plays and will wake pWaiter, 0 otherwise.
     virtual int PlayMovie(const char* pszPath, PauseLink* pWaiter) = 0;
+    // Opens a movie file ahead of its PlayMovie, quietly; null gives it up.
+    virtual void PrepareMovie(const char* pszPath) { (void)pszPath; }
+    // When the movie PlayMovie started ends by its length (0: none plays).
+    virtual DWORD GetMovieEndTime() { return 0; }
+    // A frame is wanted at dwTime, when a wait the title waits on ends: the
+    // display's frame before it rests only until then (0: none wanted).
+    virtual void WakeFrameAt(DWORD dwTime) { (void)dwTime; }
     // Opens the save/load/config screen in a mode (1 load, 2 config); 1 when it
     // opened and will wake pWaiter.
     virtual int OpenSaveLoad(int nMode, PauseLink* pWaiter) = 0;

@@ -66,3 +66,40 @@ TEST(VirtualTime, OnlyTheThreadThatSwitchedItOnMovesTheClock) {
     Sleep(40);
     EXPECT_EQ(timeGetTime(), before + 40);
 }
+
+TEST(FrameLimiter, AWantedFrameBetweenTwoFramesComesOnTimeAndThePaceCountsFromIt) {
+    struct Case {
+        const char* what;
+        DWORD wakeAfter;  // after the frame's start; 0: none asked
+        DWORD workMs;     // the frame's own work before it rests
+        DWORD expectEnd;  // when the rest ends, after the frame's start
+        DWORD expectNext; // and the next frame's rest
+    } cases[] = {
+        {"none asked: the pace", 0, 5, 33, 33},
+        {"between two frames: then", 20, 5, 20, 33},
+        {"at the next frame: the pace", 33, 5, 33, 33},
+        {"just after the next frame: that frame waits for it", 35, 5, 35, 33},
+        {"a quarter frame after the next: that frame waits for it", 40, 5, 40, 33},
+        {"more than that: the pace, then a short frame", 41, 5, 33, 8},
+        {"well after the next frame: the pace, and it stays asked", 50, 5, 33, 17},
+        {"passed during the frame's work: at once", 10, 15, 15, 33},
+        {"at the frame's own start: reached already, the pace", 0xFFFFFFFF, 5, 33, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualTimeScope vt;
+        CFrameLimiter limiter;
+        limiter.SetRate(30);
+        const DWORD start = timeGetTime();
+        if (c.wakeAfter == 0xFFFFFFFF)
+            limiter.WakeAt(start);
+        else if (c.wakeAfter != 0)
+            limiter.WakeAt(start + c.wakeAfter);
+        QmAdvanceTime(c.workMs);
+        limiter.Wait();
+        EXPECT_EQ(timeGetTime() - start, c.expectEnd);
+        const DWORD next = timeGetTime();
+        limiter.Wait();
+        EXPECT_EQ(timeGetTime() - next, c.expectNext);
+    }
+}

@@ -23,6 +23,7 @@
 #include "platform/resource_table.h"
 #include "platform/screen.h"
 #include "platform/user32.h"
+#include "platform/winmm.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "screens/movie.h"
@@ -300,6 +301,67 @@ TEST(MoviePlayer, MissingOrUnplayableFilesShowTheirBoxAndNothingWaits) {
             });
         }
     }
+}
+
+TEST(MoviePlayer, AMovieOpenedAheadPlaysFromItsStartAndEndsOnTheFrameOfItsEndTime) {
+    RunWithApp(0, [](MovieApp& app) {
+        PauseLink waiter;
+        CMovie movie(app.GetWindow());
+        movie.Prepare(Fixture().c_str());
+        EXPECT_TRUE(movie.GetStream()->IsOpen());
+        EXPECT_FALSE(movie.IsPlaying());
+        // Time passes before the Play, as a wait runs: the clock starts at the Play.
+        for (int i = 0; i < 10; ++i) app.Frame();
+        ASSERT_TRUE(movie.Play(Fixture().c_str()));
+        const DWORD dwEnd = movie.GetEndTime();
+        const int64_t llLength = movie.GetStream()->GetDuration();
+        EXPECT_GT(llLength, 9000000) << "about a second";
+        EXPECT_EQ(timeGetTime() + DWORD((llLength + 9999) / 10000), dwEnd) << "its length from the Play";
+        movie.GetPauseLink()->SetWaiter(&waiter);
+        app.Frame();
+        EXPECT_TRUE(Near(Shown(80, 64), 0xFF0000)) << "the first picture: " << std::hex << Shown(80, 64);
+        // It ends in the first pass at or after its end time.
+        DWORD dwBefore = 0, dwLast = 0;
+        for (int frames = 0; movie.IsPlaying() && frames < 100; ++frames) {
+            dwBefore = dwLast;
+            dwLast = timeGetTime();
+            app.Frame();
+        }
+        EXPECT_FALSE(movie.IsPlaying());
+        EXPECT_LT(dwBefore, dwEnd);
+        EXPECT_GE(dwLast, dwEnd);
+        EXPECT_EQ(1, waiter.IsResume());
+        EXPECT_EQ(0, QmLastMessageBox().count);
+        app.Settle();
+    });
+}
+
+TEST(MoviePlayer, AFileOpenedAheadInVainSaysNothingUntilItsPlay) {
+    TempDir dir;
+    dir.WriteFile("bad.mpg", std::string(5000, 'x'));
+    const std::pair<std::string, const char*> cases[] = {
+        {dir / "none.mpg", "ムービーファイルが見当たりません。"},
+        {dir / "bad.mpg", "ムービー再生で初期化エラーが発生しました。"},
+    };
+    for (const auto& [path, text] : cases) {
+        RunWithApp(0, [&](MovieApp& app) {
+            CMovie movie(app.GetWindow());
+            movie.Prepare(path.c_str());
+            EXPECT_EQ(0, QmLastMessageBox().count) << path;
+            EXPECT_FALSE(movie.GetStream()->IsOpen()) << path;
+            EXPECT_FALSE(movie.Play(path.c_str())) << path;
+            EXPECT_EQ(1, QmLastMessageBox().count) << path;
+            EXPECT_EQ(SJ(text), QmLastMessageBox().text) << path;
+            EXPECT_FALSE(movie.IsPlaying());
+        });
+    }
+    // Another file than the one opened ahead plays as itself.
+    RunWithApp(0, [&](MovieApp& app) {
+        CMovie movie(app.GetWindow());
+        movie.Prepare(Fixture().c_str());
+        EXPECT_FALSE(movie.Play((dir / "bad.mpg").c_str()));
+        EXPECT_EQ(SJ("ムービー再生で初期化エラーが発生しました。"), QmLastMessageBox().text);
+    });
 }
 
 TEST(MciMoviePlayer, PlaysStretchedOverTheWindowAndHoldsTheLastFrameUntilAClick) {

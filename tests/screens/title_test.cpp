@@ -8,6 +8,7 @@
 
 #include "../effects/effect_fixture.h"
 #include "effects/fade_cross.h"
+#include "platform/winmm.h"
 #include "scene/time_wait.h"
 #include "screens/title_host.h"
 #include "support/bmp_writer.h"
@@ -66,6 +67,8 @@ public:
         m_vMovies.push_back(pszPath);
         return 0;
     }
+    void PrepareMovie(const char* pszPath) override { m_vPrepared.push_back(pszPath ? pszPath : "(given up)"); }
+    void WakeFrameAt(DWORD dwTime) override { m_vWakes.push_back(dwTime); }
     int OpenSaveLoad(int nMode, PauseLink*) override {
         m_nSaveLoadMode = nMode;
         return 0;
@@ -91,7 +94,8 @@ public:
     int m_nSaveLoadMode = 0;
     int m_nExtras = 0;
     std::string m_strMenus, m_strGame;
-    std::vector<std::string> m_vSounds, m_vMovies;
+    std::vector<std::string> m_vSounds, m_vMovies, m_vPrepared;
+    std::vector<DWORD> m_vWakes;
 };
 
 class TitleTest : public EffectFixture {
@@ -191,6 +195,37 @@ TEST_F(TitleTest, AClickDuringTheLogoWaitSkipsTheWaitAndTheMovie) {
     EXPECT_TRUE(m_pHost->m_vMovies.empty());
     EXPECT_EQ(5, m_pTitle->GetState());
     EXPECT_EQ(1, m_pHost->m_Fade.IsRunning());
+}
+
+TEST_F(TitleTest, EachWaitAsksForAFrameAtItsEndAndTheMovieIsOpenedDuringTheLogoWait) {
+    Open();
+    Frame();
+    Frame();  // the two-second wait starts
+    ASSERT_EQ(1u, m_pHost->m_vWakes.size());
+    EXPECT_EQ(timeGetTime() + 2000, m_pHost->m_vWakes[0]);
+    EXPECT_EQ(std::vector<std::string>{"/game/Movie\\op.mpg"}, m_pHost->m_vPrepared);
+    FrameAfter(2000);  // the wait ends
+    Frame();           // the title, woken, wants that frame no more (the movie does not play here)
+    ASSERT_EQ(2u, m_pHost->m_vWakes.size());
+    EXPECT_EQ(0u, m_pHost->m_vWakes[1]);
+    Frame();  // the fade in starts: its last level is due 255 ms on
+    ASSERT_EQ(3u, m_pHost->m_vWakes.size());
+    EXPECT_EQ(timeGetTime() + 255, m_pHost->m_vWakes[2]);
+    EXPECT_EQ(m_pHost->m_Fade.GetEndTime(), m_pHost->m_vWakes[2]);
+    ASSERT_TRUE(RunUntilState(7));
+    EXPECT_EQ(0u, m_pHost->m_vWakes.back());
+
+    // A click cuts the next logo wait short: the movie opened for it is given up.
+    m_pTitle->Open();
+    Frame();
+    Frame();
+    FrameAfter(500);
+    Send(WM_LBUTTONUP);
+    FrameAfter(1);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"/game/Movie\\op.mpg", "/game/Movie\\op.mpg", "(given up)"}),
+              m_pHost->m_vPrepared);
+    EXPECT_EQ(0u, m_pHost->m_vWakes.back());
 }
 
 TEST_F(TitleTest, ReopenSkipsTheLogoWaitAndPlaysTheMovieUnlessThePlayerCutTheLastWaitShort) {
