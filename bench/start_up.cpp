@@ -64,7 +64,7 @@ constexpr int W = 800, H = 600;
 // The waits of the start the game asks for: the logo wait, the opening
 // movie's length and the title's fade in (255 levels, one a millisecond).
 constexpr double kWaitsMs[] = {2000.0, 4011.0, 255.0};
-constexpr double kSpecifiedWaitsMs = kWaitsMs[0] + kWaitsMs[1] + kWaitsMs[2];
+constexpr double kAskedWaitsMs = kWaitsMs[0] + kWaitsMs[1] + kWaitsMs[2];
 // Frames timed after the finished title, for the title's frame.
 constexpr int kFramesTimed = 30;
 // A pixel of the new-game button on the finished title, and its colour.
@@ -250,11 +250,11 @@ void StartToFinishedTitle(benchmark::State& state) {
         ms.push_back(finished);
         frameMs.push_back(frame);
         steps.push_back(n);
-        beyondSteps.push_back(finished - kSpecifiedWaitsMs - n * 1000.0 / fps);
+        beyondSteps.push_back(finished - kAskedWaitsMs - n * 1000.0 / fps);
         state.SetIterationTime(finished / 1000.0);
     }
     Report(state, ms);
-    state.counters["beyond_waits_ms"] = Median(ms) - kSpecifiedWaitsMs;
+    state.counters["beyond_waits_ms"] = Median(ms) - kAskedWaitsMs;
     state.counters["frame_ms"] = Median(frameMs);
     state.counters["state_steps"] = Median(steps);
     state.counters["beyond_waits_and_steps_ms"] = Median(beyondSteps);
