@@ -4,12 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
-
 #include "graphics/alpha_mask.h"
 #include "graphics/dib_file.h"
+#include "platform/pixel_rows.h"
 
 namespace {
 
@@ -18,43 +15,6 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 
 // Pictures are at most a few screens wide; anything larger is damage.
 constexpr int32_t kMaxSide = 16384;
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define QM_SHUFFLE 1
-// Four pixels a step: sixteen bytes read (the last four belong to the next
-// pixel), spread to four bytes each with the fourth cleared. Returns the
-// pixels done, leaving at least two so that nothing past the row is read.
-__attribute__((target("ssse3"))) int32_t Row24To8888Shuffle(uint8_t* d, const uint8_t* s, int32_t n) {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
-    int32_t i = 0;
-    for (; i + 6 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_shuffle_epi8(v, spread));
-    }
-    return i;
-}
-const bool g_bShuffle = __builtin_cpu_supports("ssse3");
-#endif
-
-// Four bytes read per pixel and the fourth cleared, in a loop that
-// vectorises; the last pixel alone so that nothing past the row is read.
-void Row24To8888(uint8_t* d, const uint8_t* s, int32_t n) {
-    int32_t i = 0;
-#if QM_SHUFFLE
-    if (g_bShuffle) i = Row24To8888Shuffle(d, s, n);
-#endif
-    for (; i + 1 < n; ++i) {
-        uint32_t v;
-        std::memcpy(&v, s + i * 3, 4);
-        v &= 0x00FFFFFFu;
-        std::memcpy(d + i * 4, &v, 4);
-    }
-    const int32_t last = n - 1;
-    d[last * 4] = s[last * 3];
-    d[last * 4 + 1] = s[last * 3 + 1];
-    d[last * 4 + 2] = s[last * 3 + 2];
-    d[last * 4 + 3] = 0;
-}
 
 void Row32To8888(uint8_t* d, const uint8_t* s, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
@@ -127,7 +87,7 @@ void CDibRows::PutRow(int32_t stored, const uint8_t* s) {
             else
                 Row32To888(d, s, w);
         } else if (m_Layout.bitsPerPixel == 24) {
-            Row24To8888(d, s, w);
+            Bgr24RowToXrgb32(d, s, w);
         } else {
             Row32To8888(d, s, w);
         }

@@ -8,6 +8,7 @@
 #include "platform/gdi_font.h"
 #include "platform/gdi_font_internal.h"
 #include "platform/gdi_object.h"
+#include "platform/pixel_rows.h"
 
 int GdiBytesPerPixel(GdiPixelFormat format) {
     switch (format) {
@@ -264,21 +265,9 @@ void ConvertRow(GdiPixelFormat df, uint8_t* d, GdiPixelFormat sf, const uint8_t*
         return;
     }
     // Software pictures reach a 32-bit screen every frame of some effects:
-    // the same bytes as the pixel-by-pixel path, in a loop that vectorises.
+    // the same bytes as the pixel-by-pixel path, a row at a time.
     if (sf == GdiPixelFormat::Bgr24 && df == GdiPixelFormat::Xrgb32 && n > 0) {
-        // Four bytes read per pixel, the fourth cleared; the last pixel
-        // alone so that nothing past the row is read.
-        for (int i = 0; i + 1 < n; ++i) {
-            uint32_t v;
-            std::memcpy(&v, s + i * 3, 4);
-            v &= 0x00FFFFFFu;
-            std::memcpy(d + i * 4, &v, 4);
-        }
-        const int i = n - 1;
-        d[i * 4] = s[i * 3];
-        d[i * 4 + 1] = s[i * 3 + 1];
-        d[i * 4 + 2] = s[i * 3 + 2];
-        d[i * 4 + 3] = 0;
+        Bgr24RowToXrgb32(d, s, n);
         return;
     }
     switch (df) {

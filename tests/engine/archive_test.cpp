@@ -31,6 +31,14 @@ void PutU32(Bytes& b, size_t at, uint32_t v) {
 }
 
 // A plain (unscrambled) archive whose one record says what the test wants.
+// The one file's stored stream cut to half, its record kept honest about
+// the file (a plausible size for what is left).
+void CutStoredStreamInHalf(Bytes& image) {
+    uint32_t stored = image[8 + 36] | (image[8 + 37] << 8) | (image[8 + 38] << 16);
+    image.resize(image.size() - stored / 2);
+    PutU32(image, 8 + 36, stored - stored / 2);
+}
+
 Bytes OneRecord(const char name[32], uint32_t decoded, uint32_t stored, uint32_t offset, uint32_t compressed,
                 const Bytes& payload) {
     Bytes b(8 + 44, 0);
@@ -151,9 +159,7 @@ TEST_F(ArchiveTest, ATruncatedCompressedEntryFailsInsteadOfReturningPartOfIt) {
     for (uint32_t i = 0, x = 1; i < 3000; ++i) data.push_back(static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16));
     Bytes image = Archive({{"f", data}}, true, "");
     // Cut the stored stream short but keep the record honest about the file.
-    uint32_t stored = image[8 + 36] | (image[8 + 37] << 8) | (image[8 + 38] << 16);
-    image.resize(image.size() - stored / 2);
-    PutU32(image, 8 + 36, stored - stored / 2);
+    CutStoredStreamInHalf(image);
     std::string path = Put("cut.exm", image);
     CArchive a;
     ASSERT_EQ(a.Open(path.c_str()), 1u);
@@ -331,7 +337,9 @@ TEST_F(ArchiveTest, ReadPiecesGivesTheWholeFileInOrderOrFails) {
                     return ++pieces > 0;
                 }));
                 EXPECT_EQ(got, big);
-                if (compressed && !capacity) EXPECT_GT(pieces, 1);
+                if (compressed && !capacity) {
+                    EXPECT_GT(pieces, 1);
+                }
             }
             EXPECT_EQ(0u, a.ReadPieces("none", [](const BYTE*, UINT) { return true; }));
             int calls = 0;
@@ -340,9 +348,7 @@ TEST_F(ArchiveTest, ReadPiecesGivesTheWholeFileInOrderOrFails) {
         }
     // A stream cut short gives what it has and fails.
     Bytes image = Archive({{"f", big}}, true, "");
-    uint32_t stored = image[8 + 36] | (image[8 + 37] << 8) | (image[8 + 38] << 16);
-    image.resize(image.size() - stored / 2);
-    PutU32(image, 8 + 36, stored - stored / 2);
+    CutStoredStreamInHalf(image);
     std::string path = Put("cut.exm", image);
     CArchive a;
     ASSERT_EQ(a.Open(path.c_str()), 1u);
