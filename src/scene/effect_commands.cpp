@@ -122,7 +122,10 @@ int CEffectCommands::Draw(CGameMain& scene, ScriptState* state, const SceneComma
     // Prologue: keep the picture shown so far, compose the new one, and make
     // the current table the shown one.
     SetTransitionRunningFlag(1);
-    scene.WorkSurface1().Blt(0, 0, 800, 600, &scene.ComposedScene(), 0, 0, 0);
+    // Only a transition reads the picture kept: one shown at once needs none.
+    const bool bAtOnce =
+        pszKind[0] == '\0' || SameWord(pszKind, "DIRECT") || EffectsSetting(scene) == 0 || scene.m_nSkipMode == 1;
+    if (!bAtOnce) scene.WorkSurface1().Blt(0, 0, 800, 600, &scene.ComposedScene(), 0, 0, 0);
     scene.ComposeLayers(&scene.ComposedScene(), &state->layers);
     for (int i = 0; i < 6; ++i) {
         if (state->layers.layers[i].slot >= 0) scene.Images().AddRef(state->layers.layers[i].slot);
@@ -131,8 +134,7 @@ int CEffectCommands::Draw(CGameMain& scene, ScriptState* state, const SceneComma
     state->shownLayers = state->layers;
     if (!bScroll) scene.GameScreen().Blt(0, 0, 800, 600, &scene.ComposedScene(), 0, 0, 0);
 
-    if (pszKind[0] == '\0' || SameWord(pszKind, "DIRECT") || EffectsSetting(scene) == 0 || scene.m_nSkipMode == 1)
-        return DrawAtOnce(scene, state, c, 1);
+    if (bAtOnce) return DrawAtOnce(scene, state, c, 1);
 
     TransitionKind* pKind = FindTransitionKind(EffectCommand::Draw, pszKind);
     if (!pKind) return DrawAtOnce(scene, state, c, 1);

@@ -114,8 +114,10 @@ void CGameMain::RunScript() {
             if (!m_nSkipMode) ScreenUpdateFade(state);
             break;
         case kScriptLayer:
+            // The order only: the new layers show at the next DRAW, which
+            // composes them, and the work picture is read only by the
+            // transition that DRAW starts, after it has kept the old scene.
             SortLayerOrder(&state->layers);
-            ComposeLayers(&m_Work1, &state->layers);
             break;
         case kScriptSelRun:
             if (state->choiceCount >= 1) {

@@ -140,6 +140,8 @@ public:
     // --- windows ----------------------------------------------------------------
     int UpdateTextReveal(TextRevealState* reveal, int mode);
     int DrawWindows(CDirectDrawSurface* surface, ScriptState* state, const RECT* clip = nullptr);
+    // Where DrawWindows may draw: the shown window layers and the buttons.
+    RECT WindowsBounds(ScriptState* state);
     int DrawWindowLayers(CDirectDrawSurface* surface, ScriptState* state);
     int ClearWindows(ScriptState* state);
     void RefreshWindows();
@@ -231,6 +233,7 @@ private:
     static RECT BoundsOf(const std::vector<ButtonDraw>& draws);
     // The game screen and the screen brought up to date inside r only.
     void RecomposePart(CDirectDrawSurface* screen, ScriptState* state, const RECT& r);
+    void RecomposeScreen(CDirectDrawSurface* screen, ScriptState* state);
     LayoutRect HelpRow(int i);
     void SetWindowPositions(ScriptState* state, int window, bool novel);
     void ReloadFramePicture(ScriptState* state, int window, const char* file);

@@ -283,9 +283,7 @@ void CGameMain::Draw() {
         DrawWindowLayers(screen, state);
         m_nRedrawWindows = 0;
     } else if (m_nRecompose == 1 && drawer) {
-        m_GameScreen.Blt(0, 0, 800, 600, &m_Composed, 0, 0, 0);
-        DrawWindows(&m_GameScreen, state);
-        CopyChangedRows(screen, &m_GameScreen);
+        RecomposeScreen(screen, state);
         m_nRecompose = 0;
         m_bButtonsChanged = false;
         m_ButtonsDrawn = ButtonDraws();
@@ -306,6 +304,30 @@ void CGameMain::Draw() {
     } else if (WeatherActive(state)) {
         screen->Blt(0, 0, 800, 600, &m_GameScreen, 0, 0, 0);
     }
+}
+
+// The game screen anew, the composed scene with the windows over it, brought
+// to the screen by its changed rows. Only the rows the windows may cover are
+// copied before the windows are drawn; the others are copied on their way to
+// the screen, so the scene is read once. Windows that drew beyond those rows
+// (the copies mark what they draw) are drawn again over the whole scene.
+void CGameMain::RecomposeScreen(CDirectDrawSurface* screen, ScriptState* state) {
+    const RECT band = WindowsBounds(state);
+    const int top = std::clamp<int>(band.top, 0, 600), bottom = std::clamp<int>(band.bottom, top, 600);
+    if (m_GameScreen.GetPixelFormat() != 0) {
+        m_GameScreen.Blt(0, top, 800, bottom - top, &m_Composed, 0, top, 0);
+        m_GameScreen.ClearDirtyRect();
+        DrawWindows(&m_GameScreen, state);
+        RECT drawn{};
+        m_GameScreen.GetDirtyRect(&drawn);
+        if (!m_GameScreen.IsDirty() || (drawn.top >= top && drawn.bottom <= bottom)) {
+            CopyChangedRowsOver(screen, &m_GameScreen, &m_Composed, top, bottom);
+            return;
+        }
+    }
+    m_GameScreen.Blt(0, 0, 800, 600, &m_Composed, 0, 0, 0);
+    DrawWindows(&m_GameScreen, state);
+    CopyChangedRows(screen, &m_GameScreen);
 }
 
 void CGameMain::RecomposePart(CDirectDrawSurface* screen, ScriptState* state, const RECT& r) {

@@ -33,6 +33,24 @@ int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state, const RECT
     return DrawButtons(d, clip);
 }
 
+RECT CGameMain::WindowsBounds(ScriptState* state) {
+    RECT bounds{};
+    if (!state) return bounds;
+    for (int k = 0; k < kWindowLayerCount; ++k) {
+        const int L = state->windowOrder[k];
+        if (L < 0 || L >= kWindowLayerCount) continue;
+        const LayerInfo& layer = state->windowLayers[L];
+        if (layer.shown != 1 || layer.visible != 1) continue;
+        if (IsChoiceBar(L) && m_nHoveredChoice < 0) continue;
+        CDirectDrawSurface* p = m_ImageTable.GetSurface(layer.slot);
+        if (!p) continue;
+        const int w = IsChoiceBar(L) ? 428 : p->GetWidth();
+        const int h = IsChoiceBar(L) ? 20 : p->GetHeight();
+        bounds = UnionRect(bounds, RECT{layer.x, layer.y, layer.x + w, layer.y + h});
+    }
+    return UnionRect(bounds, ButtonsBounds());
+}
+
 int CGameMain::DrawWindowLayers(CDirectDrawSurface* d, ScriptState* state) {
     if (!d || !state) return 0;
     // The scene goes back under every window first, so the text can be drawn anew.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/screen_format.h"
 #include "scene/layer_order.h"
 #include "scene_fixture.h"
 
@@ -164,5 +165,60 @@ TEST_F(SceneRecompose, AnIdleClickWaitRedrawsNothingButTheBlinkingMark) {
             for (int b = 0; b < 3; ++b) outside[(y * kW + x) * 3 + b] = start[(y * kW + x) * 3 + b];
     EXPECT_EQ(Differing(outside, start), 9);
 }
+
+// A whole recomposition copies only the windows' rows before it draws them
+// and takes the others on the way to the screen: the game screen and the
+// screen end as a fresh copy of the scene with the windows drawn over it,
+// whatever both held before, and only the rows that changed are marked.
+// The scene in a display format (0: software pictures, which go the whole way).
+class SceneRecomposeIn : public SceneRecompose, public testing::WithParamInterface<uint32_t> {
+    ScreenFormat m_Format{GetParam()};
+};
+
+TEST_P(SceneRecomposeIn, AWholeRecompositionIsTheSceneWithTheWindowsOverIt) {
+    struct Case {
+        const char* what;
+        int frameY;        // where the window frame lies
+        bool buttons;      // the system buttons shown
+        RECT staleScreen;  // painted on the screen before; empty: nothing
+    } cases[] = {
+        {"the window at the bottom, buttons over it", 430, true, {0, 100, 800, 101}},
+        {"no buttons, the screen stale at the top", 430, false, {0, 0, 5, 3}},
+        {"the window running past the bottom", 520, true, {790, 599, 800, 600}},
+        {"the window at the top, the screen as it was", 0, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().buttonsShown = c.buttons ? 1 : 0;
+        State()->windowLayers[kWindowLayerFrame].y = c.frameY;
+        m_Scene.m_nRecompose = 1;
+        m_Scene.Draw();
+        CDirectDrawSurface want;
+        ASSERT_EQ(want.Create(kW, kH, 2048), 0);
+        want.Blt(0, 0, kW, kH, &m_Scene.ComposedScene(), 0, 0, 0);
+        m_Scene.DrawWindows(&want, State());
+        const std::vector<uint8_t> wanted = Pixels(want);
+        ASSERT_EQ(Differing(Pixels(m_Host.secondary), wanted), 0) << "drawn as a whole first";
+        // Stale rows everywhere in the game screen, a few on the screen.
+        for (int y = 0; y < kH; y += 7) m_Scene.GameScreen().FillRect(0, y, kW, 2, 255, 0, 255);
+        if (c.staleScreen.right > c.staleScreen.left)
+            m_Host.secondary.FillRect(c.staleScreen.left, c.staleScreen.top, c.staleScreen.right - c.staleScreen.left,
+                                      c.staleScreen.bottom - c.staleScreen.top, 1, 2, 3);
+        m_Host.secondary.ClearDirtyRect();
+        m_Scene.m_nRecompose = 1;
+        m_Scene.Draw();
+        RECT dirty{};
+        m_Host.secondary.GetDirtyRect(&dirty);
+        EXPECT_EQ(Differing(Pixels(m_Scene.GameScreen()), wanted), 0);
+        EXPECT_EQ(Differing(Pixels(m_Host.secondary), wanted), 0);
+        if (GetParam() != 0) {  // software pictures keep no dirty rectangle
+            EXPECT_EQ(dirty.top, c.staleScreen.top);
+            EXPECT_EQ(dirty.bottom, c.staleScreen.bottom);
+        }
+        want.Free();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SceneRecomposeIn, testing::Values(0u, 8888u, 888u, 565u));
 
 }  // namespace
