@@ -213,6 +213,9 @@ public:
     static constexpr int kLineBudget = 10000;
 
 private:
+    // Calls fn(layer, picture, w, h) for each window layer DrawWindows draws.
+    template <class Fn>
+    void ForEachDrawnWindow(ScriptState* state, Fn&& fn);
     // Steps of the update, in their order.
     bool UpdateClick(ScriptState* state);
     void UpdateChoiceHover(ScriptState* state);

@@ -15,8 +15,10 @@ namespace {
 bool IsChoiceBar(int layer) { return layer == kWindowLayerChoiceBar; }
 }  // namespace
 
-int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state, const RECT* clip) {
-    if (!d || !state) return 0;
+// Each window layer DrawWindows draws, in order, with the picture and the
+// size it is drawn at.
+template <class Fn>
+void CGameMain::ForEachDrawnWindow(ScriptState* state, Fn&& fn) {
     for (int k = 0; k < kWindowLayerCount; ++k) {
         const int L = state->windowOrder[k];
         if (L < 0 || L >= kWindowLayerCount) continue;
@@ -28,26 +30,24 @@ int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state, const RECT
         if (!p) continue;
         const int w = IsChoiceBar(L) ? 428 : p->GetWidth();
         const int h = IsChoiceBar(L) ? 20 : p->GetHeight();
-        ClippedBlt(d, clip, layer.x, layer.y, w, h, p, 0, 0, layer.blitMode);
+        fn(layer, p, w, h);
     }
+}
+
+int CGameMain::DrawWindows(CDirectDrawSurface* d, ScriptState* state, const RECT* clip) {
+    if (!d || !state) return 0;
+    ForEachDrawnWindow(state, [&](const LayerInfo& layer, CDirectDrawSurface* p, int w, int h) {
+        ClippedBlt(d, clip, layer.x, layer.y, w, h, p, 0, 0, layer.blitMode);
+    });
     return DrawButtons(d, clip);
 }
 
 RECT CGameMain::WindowsBounds(ScriptState* state) {
     RECT bounds{};
     if (!state) return bounds;
-    for (int k = 0; k < kWindowLayerCount; ++k) {
-        const int L = state->windowOrder[k];
-        if (L < 0 || L >= kWindowLayerCount) continue;
-        const LayerInfo& layer = state->windowLayers[L];
-        if (layer.shown != 1 || layer.visible != 1) continue;
-        if (IsChoiceBar(L) && m_nHoveredChoice < 0) continue;
-        CDirectDrawSurface* p = m_ImageTable.GetSurface(layer.slot);
-        if (!p) continue;
-        const int w = IsChoiceBar(L) ? 428 : p->GetWidth();
-        const int h = IsChoiceBar(L) ? 20 : p->GetHeight();
+    ForEachDrawnWindow(state, [&](const LayerInfo& layer, CDirectDrawSurface*, int w, int h) {
         bounds = UnionRect(bounds, RECT{layer.x, layer.y, layer.x + w, layer.y + h});
-    }
+    });
     return UnionRect(bounds, ButtonsBounds());
 }
 
