@@ -51,6 +51,14 @@ int32_t CDirectDrawSurface::Blt(int32_t dx, int32_t dy, int32_t w, int32_t h, CD
             AddDirtyRect(c.clippedDx, c.clippedDy, c.clippedDx + c.clippedW, c.clippedDy + c.clippedH);
             int32_t bpp = SurfaceBytesPerPixel(m_dwPixelFormat);
             int32_t dp = GetPitch(), sp = src->GetPitch();
+            const size_t rowBytes = static_cast<size_t>(c.clippedW) * bpp;
+            if (mode == BLT_COPY && src != this && dp == sp && rowBytes == static_cast<size_t>(dp)) {
+                // Whole rows of two pictures of one pitch: one block, which
+                // copies at memory speed where row by row does not.
+                std::memmove(lock.pa + static_cast<intptr_t>(c.clippedDy) * dp,
+                             lock.pb + static_cast<intptr_t>(c.clippedSy) * sp, rowBytes * c.clippedH);
+                return DRAW_OK;
+            }
             for (int32_t y = 0; y < c.clippedH; ++y) {
                 uint8_t* d = lock.pa + static_cast<intptr_t>(c.clippedDy + y) * dp + static_cast<intptr_t>(c.clippedDx) * bpp;
                 const uint8_t* s =

@@ -69,6 +69,31 @@ TEST_P(EveryFormat, CopyIsClippedAndMarksWhatItDrew) {
     }
 }
 
+// Whole rows between pictures of one width go as one block: only the rows
+// asked for, from the source rows asked for.
+TEST_P(EveryFormat, WholeRowCopyTakesOnlyTheRowsAskedFor) {
+    uint32_t code = GetParam();
+    Device dev(code);
+    CDirectDrawSurface dst, src;
+    gfx_test::Make(dst, dev, code, 64, 40);
+    gfx_test::Make(src, dev, code, 64, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x) PutRaw(src, x, y, Pattern(code, x, y));
+    FillRaw(dst, 0x5);
+    EXPECT_EQ(0, dst.Blt(0, 10, 64, 20, &src, 0, 5, BLT_COPY));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(y >= 10 && y < 30 ? Pattern(code, x, y - 5) : 0x5u, Raw(dst, x, y)) << x << "," << y;
+    if (code != 0) {
+        RECT r;
+        dst.GetDirtyRect(&r);
+        EXPECT_EQ(0, r.left);
+        EXPECT_EQ(10, r.top);
+        EXPECT_EQ(64, r.right);
+        EXPECT_EQ(30, r.bottom);
+    }
+}
+
 TEST_P(EveryFormat, GreenKeyIsTransparentInModesOtherThanZeroAndTwo) {
     uint32_t code = GetParam();
     Device dev(code);
