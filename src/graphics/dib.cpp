@@ -7,9 +7,7 @@
 
 #include "graphics/dib_decode.h"
 #include "graphics/dib_file.h"
-#include "engine/error_log.h"
 #include "graphics/mmx.h"
-#include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/user32.h"
 
@@ -163,7 +161,7 @@ int32_t CDIB::Read(const char* name, CArchive* archive) {
         // The name is kept only with the picture it names.
         std::snprintf(m_szName, sizeof m_szName, "%s", name);
     } else if (r == 3 && archive) {
-        g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name);
+        DibLogBadFormat(name);
     }
     return r;
 }

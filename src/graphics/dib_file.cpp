@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/archive.h"
+#include "engine/error_log.h"
+#include "platform/codepage.h"
 
 void DibFileBytes::Allocate(uint32_t n) {
     bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
@@ -34,3 +36,5 @@ bool DibReadArchiveFile(CArchive* archive, const char* name, DibFileBytes* out) 
     // A failed read leaves nothing worth parsing.
     return archive->Read(name, out->data()) == 1;
 }
+
+void DibLogBadFormat(const char* name) { g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name); }

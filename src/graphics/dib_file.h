@@ -22,3 +22,5 @@ struct DibFileBytes {
 bool DibReadLooseFile(const char* name, DibFileBytes* out);
 // A named file of the archive; false when it is absent or cannot be read.
 bool DibReadArchiveFile(CArchive* archive, const char* name, DibFileBytes* out);
+// The error log's line for an archive picture of a depth no load takes.
+void DibLogBadFormat(const char* name);

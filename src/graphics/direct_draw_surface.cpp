@@ -9,7 +9,6 @@
 #include "graphics/direct_draw_manager.h"
 #include "graphics/draw.h"
 #include "engine/error_log.h"
-#include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/heap_policy.h"
 #include "platform/user32.h"
@@ -135,18 +134,9 @@ int32_t CDirectDrawSurface::LoadEx(IDirectDraw* dd, const char* name, uint32_t c
         m_lpDDS->ReleaseDC(dc);
     }
     int32_t w = image.m_nWidth, h = image.m_nHeight;
-    // A plane of another size left from an earlier picture cannot serve.
-    if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
-        m_AlphaMask.Release();
-    const bool kept = m_AlphaMask.Create(w, h) == 1;
-    if (image.HasAlpha()) {
-        m_bHasAlpha = 1;
-        m_AlphaMask.SetData(image.m_AlphaMask.GetData(), static_cast<uint32_t>(w * h));
-    } else {
-        m_bHasAlpha = 0;
-        // A new plane is zeroed already, and left untouched costs no memory.
-        if (kept) m_AlphaMask.Fill(0);
-    }
+    PrepareAlphaPlane(w, h, image.HasAlpha());
+    m_bHasAlpha = image.HasAlpha() ? 1 : 0;
+    if (image.HasAlpha()) m_AlphaMask.SetData(image.m_AlphaMask.GetData(), static_cast<uint32_t>(w * h));
     m_dwMemoryCaps = used;
     m_strFileName = name;
     ClearDirtyRect();
@@ -181,16 +171,11 @@ int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint
         began = true;
         m_dwPixelFormat = format;
         TakeDescription(used);
-        // A plane of another size left from an earlier picture cannot serve.
-        if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
-            m_AlphaMask.Release();
-        const bool kept = m_AlphaMask.Create(w, h) == 1;
-        // A new plane is zeroed already, and left untouched costs no memory.
-        if (kept && !DibHasAlpha(layout)) m_AlphaMask.Fill(0);
+        const bool plane = PrepareAlphaPlane(w, h, DibHasAlpha(layout));
         target->pixels = m_pPixels;
         target->pitch = m_ddsd.lPitch;
         target->format = format;
-        target->alpha = DibHasAlpha(layout) && !m_AlphaMask.IsEmpty() ? &m_AlphaMask : nullptr;
+        target->alpha = DibHasAlpha(layout) && plane ? &m_AlphaMask : nullptr;
         return true;
     });
     const auto take = [&](const BYTE* bytes, UINT n) { return rows.Take(bytes, n); };
@@ -207,7 +192,7 @@ int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint
             m_dwPixelFormat = oldFormat;
         }
         if (made != DD_OK) return made;
-        if (r == 3 && archive) g_ErrorLog.Printf(SJ("CDIB::Readで無効なフォーマットのファイル %s"), name);
+        if (r == 3 && archive) DibLogBadFormat(name);
         return r;
     }
     m_bHasAlpha = DibHasAlpha(rows.Layout()) ? 1 : 0;
@@ -215,6 +200,16 @@ int32_t CDirectDrawSurface::LoadStraight(IDirectDraw* dd, const char* name, uint
     m_strFileName = name;
     ClearDirtyRect();
     return 0;
+}
+
+bool CDirectDrawSurface::PrepareAlphaPlane(int32_t w, int32_t h, bool picturesOwn) {
+    // A plane of another size left from an earlier picture cannot serve.
+    if (!m_AlphaMask.IsEmpty() && (m_AlphaMask.GetWidth() != w || m_AlphaMask.GetHeight() != h))
+        m_AlphaMask.Release();
+    const bool kept = m_AlphaMask.Create(w, h) == 1;
+    // A new plane is zeroed already, and left untouched costs no memory.
+    if (kept && !picturesOwn) m_AlphaMask.Fill(0);
+    return !m_AlphaMask.IsEmpty();
 }
 
 void CDirectDrawSurface::Attach(IDirectDrawSurface* surface) {

@@ -118,6 +118,9 @@ private:
     void TakeDescription(uint32_t caps);
     // LoadEx into a 32- or 24-bit surface, straight from the file's bytes.
     int32_t LoadStraight(IDirectDraw* dd, const char* name, uint32_t caps, uint32_t format, CArchive* archive);
+    // The alpha plane for a picture of w x h about to be loaded, cleared
+    // unless the picture brings its own; false when none could be made.
+    bool PrepareAlphaPlane(int32_t w, int32_t h, bool picturesOwn);
 };
 
 // Bytes per pixel of a format code (3 for code 0, the DIB).
