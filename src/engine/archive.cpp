@@ -138,36 +138,33 @@ UINT CArchive::GetSize(const char* name, DWORD* size) const {
     return e ? 1 : 0;
 }
 
+bool CArchive::ReadStoredBytes(const ArchiveEntry& e, void* buffer, DWORD size) const {
+    HANDLE h = OpenArchiveFile(m_strPath);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = SetFilePointer(h, static_cast<LONG>(e.offset), nullptr, FILE_BEGIN) == e.offset &&
+                    ReadExactly(h, buffer, size);
+    CloseHandle(h);
+    return ok;
+}
+
 UINT CArchive::Read(const char* name, void* destination) {
     const ArchiveEntry* e = Find(name);
     if (!e || !destination) return 0;
-    HANDLE h = OpenArchiveFile(m_strPath);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    UINT ok = 0;
-    if (SetFilePointer(h, static_cast<LONG>(e->offset), nullptr, FILE_BEGIN) == e->offset) {
-        if (!m_uCompressed) {
-            // Only the decoded size fits the caller's buffer, whatever is stored.
-            ok = ReadExactly(h, destination, e->decodedSize) ? 1 : 0;
-        } else {
-            // A cached file needs no read of its stored bytes.
-            const std::string key = e->name;
-            if (UINT index = m_Cache.FindIndex(key.c_str())) {
-                m_Cache.CopyOut(index, destination, e->decodedSize);
-                ok = 1;
-            } else {
-                // the read fills it whole: not zeroed first
-                auto stored = std::make_unique_for_overwrite<BYTE[]>(e->storedSize);
-                if (ReadExactly(h, stored.get(), e->storedSize) &&
-                    DecodeLzss(stored.get(), e->storedSize, static_cast<BYTE*>(destination), e->decodedSize) ==
-                        e->decodedSize) {
-                    m_Cache.Add(key.c_str(), destination, e->decodedSize);
-                    ok = 1;
-                }
-            }
-        }
+    // Only the decoded size fits the caller's buffer, whatever is stored.
+    if (!m_uCompressed) return ReadStoredBytes(*e, destination, e->decodedSize) ? 1 : 0;
+    // A cached file needs no read of its stored bytes.
+    const std::string key = e->name;
+    if (UINT index = m_Cache.FindIndex(key.c_str())) {
+        m_Cache.CopyOut(index, destination, e->decodedSize);
+        return 1;
     }
-    CloseHandle(h);
-    return ok;
+    // the read fills it whole: not zeroed first
+    auto stored = std::make_unique_for_overwrite<BYTE[]>(e->storedSize);
+    if (!ReadStoredBytes(*e, stored.get(), e->storedSize) ||
+        DecodeLzss(stored.get(), e->storedSize, static_cast<BYTE*>(destination), e->decodedSize) != e->decodedSize)
+        return 0;
+    m_Cache.Add(key.c_str(), destination, e->decodedSize);
+    return 1;
 }
 
 UINT CArchive::ReadPieces(const char* name, const std::function<bool(const BYTE*, UINT)>& sink) {
@@ -178,13 +175,8 @@ UINT CArchive::ReadPieces(const char* name, const std::function<bool(const BYTE*
         auto whole = std::make_unique_for_overwrite<BYTE[]>(e->decodedSize);
         return Read(name, whole.get()) == 1 && sink(whole.get(), e->decodedSize) ? 1 : 0;
     }
-    HANDLE h = OpenArchiveFile(m_strPath);
-    if (h == INVALID_HANDLE_VALUE) return 0;
     auto stored = std::make_unique_for_overwrite<BYTE[]>(e->storedSize);
-    const bool read = SetFilePointer(h, static_cast<LONG>(e->offset), nullptr, FILE_BEGIN) == e->offset &&
-                      ReadExactly(h, stored.get(), e->storedSize);
-    CloseHandle(h);
-    if (!read) return 0;
+    if (!ReadStoredBytes(*e, stored.get(), e->storedSize)) return 0;
     CLzssStream stream(stored.get(), e->storedSize, e->decodedSize);
     const BYTE* piece = nullptr;
     while (UINT n = stream.Next(&piece))

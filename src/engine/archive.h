@@ -54,6 +54,8 @@ public:
 
 private:
     bool Usable(const ArchiveEntry& e) const;
+    // size bytes of the archive from the entry's offset.
+    bool ReadStoredBytes(const ArchiveEntry& e, void* buffer, DWORD size) const;
 
     std::string m_strPath;
     std::string m_strKey;
