@@ -39,12 +39,10 @@ bool CMovie::IsPlaying() {
 
 bool CMovie::Play(const char* pszFile) {
     HWND hOwner = m_pWindow ? m_pWindow->GetHandle() : nullptr;
-    FILE* pFile = IsPlayableMoviePath(pszFile) ? QmFopen(pszFile, "r") : nullptr;
-    if (!pFile) {
+    if (!IsPlayableMovieFile(pszFile)) {
         MessageBoxA(hOwner, SJ("ムービーファイルが見当たりません。"), "ERROR", MB_OK | MB_ICONERROR);
         return false;
     }
-    std::fclose(pFile);
     const bool bPrepared = !m_strPrepared.empty() && m_strPrepared == pszFile && m_Stream.IsOpen();
     m_strPrepared.clear();
     if (!bPrepared && !m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw())) {
@@ -61,10 +59,7 @@ void CMovie::Prepare(const char* pszFile) {
     if (m_bListed) return;
     m_strPrepared.clear();
     m_Stream.Release();
-    if (!pszFile || !IsPlayableMoviePath(pszFile)) return;
-    FILE* pFile = QmFopen(pszFile, "r");
-    if (!pFile) return;
-    std::fclose(pFile);
+    if (!IsPlayableMovieFile(pszFile)) return;
     // The first picture is decoded too: Play then only starts the clock.
     if (m_Stream.Open(pszFile, CDraw::GetDirectDrawManager()->GetDirectDraw()) && m_Stream.Seek(0) == S_OK)
         m_strPrepared = pszFile;

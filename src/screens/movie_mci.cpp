@@ -47,12 +47,10 @@ bool CMciMovie::Fail(const char* pszCaption) {
 
 bool CMciMovie::Play(const char* pszFile) {
     HWND hWnd = m_pWindow ? m_pWindow->GetHandle() : nullptr;
-    FILE* pFile = IsPlayableMoviePath(pszFile) ? QmFopen(pszFile, "r") : nullptr;
-    if (!pFile) {
+    if (!IsPlayableMovieFile(pszFile)) {
         MessageBoxA(hWnd, SJ("ムービーファイルが見当たりません。"), "ERROR.Mci", MB_OK | MB_ICONERROR);
         return false;
     }
-    std::fclose(pFile);
     // A device left from a movie that did not end properly goes first.
     CloseDevice();
     m_Destination = RECT{0, 0, m_nWidth, m_nHeight};

@@ -2,7 +2,10 @@
 // 260-byte field) with no step up a folder, whatever the caller checked.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
+
+#include "platform/kernel32.h"
 
 inline bool IsPlayableMoviePath(const char* pszPath) {
     if (!pszPath || !*pszPath) return false;
@@ -13,5 +16,13 @@ inline bool IsPlayableMoviePath(const char* pszPath) {
         bool bEnd = p[2] == '\0' || p[2] == '\\' || p[2] == '/';
         if (bStart && bEnd) return false;
     }
+    return true;
+}
+
+// A playable path whose file is there to be read.
+inline bool IsPlayableMovieFile(const char* pszPath) {
+    FILE* pFile = IsPlayableMoviePath(pszPath) ? QmFopen(pszPath, "r") : nullptr;
+    if (!pFile) return false;
+    std::fclose(pFile);
     return true;
 }
