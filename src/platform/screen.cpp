@@ -48,8 +48,7 @@ struct Presenter {
     ScreenPresentHook frameHook;
     // Unpaced: frames kept since the window was last shown, and when it was.
     bool unpaced = false;
-    bool pendingAny = false;
-    RECT pending{};
+    RECT pending{};  // empty: none kept
     DWORD lastShowMs = 0;
 };
 
@@ -296,11 +295,8 @@ uint32_t* ScreenPixels() { return P().picture.data(); }
 void ScreenPresent(const RECT& changed) {
     Presenter& p = P();
     RECT asked = Clip(changed);
-    if (p.pendingAny) {
-        asked = UnionRect(asked, p.pending);
-        p.pendingAny = false;
-        p.pending = RECT{0, 0, 0, 0};
-    }
+    asked = UnionRect(asked, p.pending);
+    p.pending = RECT{0, 0, 0, 0};
     p.lastShowMs = timeGetTime();
     const bool whole = !p.shownValid;
     RECT c = asked;
@@ -330,7 +326,6 @@ void ScreenPresentFrame(const RECT& changed) {
         const RECT c = Clip(changed);
         if (IsEmptyRect(c)) return;  // nothing of the picture changed
         p.pending = UnionRect(p.pending, c);
-        p.pendingAny = true;
         p.stats.deferred++;
         return;
     }
@@ -341,7 +336,7 @@ void ScreenSetUnpaced(bool on) {
     Presenter& p = P();
     if (p.unpaced == on) return;
     p.unpaced = on;
-    if (!on && p.pendingAny) ScreenPresent(RECT{0, 0, 0, 0});
+    if (!on && !IsEmptyRect(p.pending)) ScreenPresent(RECT{0, 0, 0, 0});
 }
 
 void ScreenAttachWindow(HWND window) {
@@ -444,7 +439,7 @@ void ScreenSetFrameSource(void (*source)()) { g_frameSource = source; }
 void ScreenEndFrame() {
     if (g_frameSource) g_frameSource();
     Presenter& p = P();
-    if (p.pendingAny && (!p.unpaced || timeGetTime() - p.lastShowMs >= kScreenUnpacedShowMs))
+    if (!IsEmptyRect(p.pending) && (!p.unpaced || timeGetTime() - p.lastShowMs >= kScreenUnpacedShowMs))
         ScreenPresent(RECT{0, 0, 0, 0});
     if (p.frameHook) p.frameHook(p.picture.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
@@ -464,7 +459,6 @@ void ScreenReset() {
     p.frameHook = nullptr;
     p.painter = nullptr;
     p.unpaced = false;
-    p.pendingAny = false;
     p.pending = RECT{0, 0, 0, 0};
     p.lastShowMs = 0;
     if (p.fullScreen && p.window) DDWindowSetFullScreen(p.window, false);
