@@ -27,6 +27,12 @@ uint32_t Mask(uint32_t code) {
 
 uint32_t Pattern(uint32_t code, int x, int y) { return (0x9E3779B9u * (x * 131 + y * 7 + 1)) & Mask(code); }
 
+// Every pixel of a w x h picture set to its Pattern value.
+void PutPattern(CDirectDrawSurface& s, uint32_t code, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) PutRaw(s, x, y, Pattern(code, x, y));
+}
+
 uint32_t Key(uint32_t code) {
     switch (code) {
         case 565: return 0x07E0;
@@ -48,8 +54,7 @@ TEST_P(EveryFormat, CopyIsClippedAndMarksWhatItDrew) {
     CDirectDrawSurface dst, src;
     gfx_test::Make(dst, dev, code, 800, 600);
     gfx_test::Make(src, dev, code, 100, 100);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) PutRaw(src, x, y, Pattern(code, x, y));
+    PutPattern(src, code, 100, 100);
     FillRaw(dst, 0x5);
     EXPECT_EQ(0, dst.Blt(-20, 590, 100, 100, &src, 0, 0, BLT_COPY));
     for (int y = 590; y < 600; ++y)
@@ -77,8 +82,7 @@ TEST_P(EveryFormat, WholeRowCopyTakesOnlyTheRowsAskedFor) {
     CDirectDrawSurface dst, src;
     gfx_test::Make(dst, dev, code, 64, 40);
     gfx_test::Make(src, dev, code, 64, 40);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 64; ++x) PutRaw(src, x, y, Pattern(code, x, y));
+    PutPattern(src, code, 64, 40);
     FillRaw(dst, 0x5);
     EXPECT_EQ(0, dst.Blt(0, 10, 64, 20, &src, 0, 5, BLT_COPY));
     for (int y = 0; y < 40; ++y)
